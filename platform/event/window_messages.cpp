@@ -1,0 +1,204 @@
+#include "platform/window_messages.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+struct PostedMessage : QEvent {
+  PostedMessage(HWND target, UINT message, WPARAM w, LPARAM l)
+      : QEvent(kPostedMessage), hwnd(target), msg(message), wParam(w), lParam(l) {}
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Lives on the thread of the windows it serves and hands them their messages.
+class Dispatcher : public QObject {
+ public:
+  bool event(QEvent* event) override;
+};
+
+struct WindowEntry {
+  MessageWindow* window;
+  HWND parent;
+  QPointer<Dispatcher> dispatcher;
+  std::vector<HWND> children;
+  std::map<UINT, std::unique_ptr<QTimer>> timers;
+};
+
+std::recursive_mutex g_mutex;
+std::map<HWND, WindowEntry> g_windows;
+HWND g_nextHandle = 1;
+
+Dispatcher* ThreadDispatcher() {
+  thread_local std::unique_ptr<Dispatcher> dispatcher;
+  if (!dispatcher) dispatcher = std::make_unique<Dispatcher>();
+  return dispatcher.get();
+}
+
+// The window and its dispatcher, when the window exists.
+bool Find(HWND hwnd, MessageWindow** window, Dispatcher** dispatcher) {
+  std::lock_guard lock(g_mutex);
+  auto it = g_windows.find(hwnd);
+  if (it == g_windows.end() || !it->second.dispatcher) return false;
+  if (window) *window = it->second.window;
+  if (dispatcher) *dispatcher = it->second.dispatcher.data();
+  return true;
+}
+
+LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  MessageWindow* window = nullptr;
+  if (!Find(hwnd, &window, nullptr)) return 0;
+  return window->WindowProc(message, wParam, lParam);
+}
+
+bool Dispatcher::event(QEvent* event) {
+  if (event->type() != kPostedMessage) return QObject::event(event);
+  auto* posted = static_cast<PostedMessage*>(event);
+  Deliver(posted->hwnd, posted->msg, posted->wParam, posted->lParam);
+  return true;
+}
+
+// A timer may be killed from its own tick, so it is deleted later, on its thread.
+void Retire(std::unique_ptr<QTimer> timer) {
+  if (!timer) return;
+  QMetaObject::invokeMethod(timer.get(), &QTimer::stop);
+  timer.release()->deleteLater();
+}
+
+void Unlink(HWND hwnd, HWND parent) {
+  auto parentEntry = g_windows.find(parent);
+  if (parentEntry == g_windows.end()) return;
+  auto& children = parentEntry->second.children;
+  children.erase(std::remove(children.begin(), children.end(), hwnd), children.end());
+}
+
+}  // namespace
+
+MessageWindow::MessageWindow(HWND parent) {
+  Dispatcher* dispatcher = ThreadDispatcher();
+  std::lock_guard lock(g_mutex);
+  m_hwnd = g_nextHandle++;
+  if (g_nextHandle == 0) g_nextHandle = 1;
+  g_windows[m_hwnd] = WindowEntry{this, 0, dispatcher, {}, {}};
+  SetParentHwnd(parent);
+}
+
+MessageWindow::~MessageWindow() { DestroyHandle(); }
+
+void MessageWindow::DestroyHandle() {
+  std::map<UINT, std::unique_ptr<QTimer>> timers;
+  {
+    std::lock_guard lock(g_mutex);
+    auto it = g_windows.find(m_hwnd);
+    if (it == g_windows.end()) return;
+    timers = std::move(it->second.timers);
+    Unlink(m_hwnd, it->second.parent);
+    for (HWND child : it->second.children) {
+      auto childEntry = g_windows.find(child);
+      if (childEntry != g_windows.end()) childEntry->second.parent = 0;
+    }
+    g_windows.erase(it);
+  }
+  for (auto& [id, timer] : timers) Retire(std::move(timer));
+}
+
+HWND MessageWindow::GetParentHwnd() const {
+  std::lock_guard lock(g_mutex);
+  auto it = g_windows.find(m_hwnd);
+  return it == g_windows.end() ? 0 : it->second.parent;
+}
+
+void MessageWindow::SetParentHwnd(HWND parent) {
+  std::lock_guard lock(g_mutex);
+  auto it = g_windows.find(m_hwnd);
+  if (it == g_windows.end()) return;
+  Unlink(m_hwnd, it->second.parent);
+  it->second.parent = 0;
+  auto parentEntry = g_windows.find(parent);
+  if (parent == m_hwnd || parentEntry == g_windows.end()) return;
+  it->second.parent = parent;
+  parentEntry->second.children.push_back(m_hwnd);
+}
+
+bool IsWindow(HWND hwnd) { return hwnd != 0 && Find(hwnd, nullptr, nullptr); }
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard lock(g_mutex);  // the window cannot go between the check and the post
+  Dispatcher* dispatcher = nullptr;
+  if (hwnd == 0 || !Find(hwnd, nullptr, &dispatcher)) return false;
+  QCoreApplication::postEvent(dispatcher, new PostedMessage(hwnd, message, wParam, lParam));
+  return true;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Dispatcher* dispatcher = nullptr;
+  if (hwnd == 0 || !Find(hwnd, nullptr, &dispatcher)) return 0;
+  if (dispatcher->thread() == QThread::currentThread()) return Deliver(hwnd, message, wParam, lParam);
+  LRESULT result = 0;
+  QMetaObject::invokeMethod(
+      dispatcher, [&] { result = Deliver(hwnd, message, wParam, lParam); }, Qt::BlockingQueuedConnection);
+  return result;
+}
+
+std::vector<HWND> GetChildWindows(HWND hwnd) {
+  std::lock_guard lock(g_mutex);
+  auto it = g_windows.find(hwnd);
+  return it == g_windows.end() ? std::vector<HWND>{} : it->second.children;
+}
+
+void SendMessageToDescendants(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool deep) {
+  // The list is taken afresh for each window, since a handler may create or
+  // destroy windows.
+  for (HWND child : GetChildWindows(hwnd)) {
+    if (!IsWindow(child)) continue;
+    SendMessage(child, message, wParam, lParam);
+    if (deep) SendMessageToDescendants(child, message, wParam, lParam, true);
+  }
+}
+
+UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs) {
+  std::lock_guard lock(g_mutex);
+  auto it = g_windows.find(hwnd);
+  if (it == g_windows.end() || !it->second.dispatcher ||
+      it->second.dispatcher->thread() != QThread::currentThread())
+    return 0;
+  auto& timer = it->second.timers[id];
+  if (!timer) {
+    timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [hwnd, id] { Deliver(hwnd, WM_TIMER, id, 0); });
+  }
+  timer->start(static_cast<int>(elapseMs));
+  return id;
+}
+
+bool KillTimer(HWND hwnd, UINT id) {
+  std::unique_ptr<QTimer> timer;
+  {
+    std::lock_guard lock(g_mutex);
+    auto it = g_windows.find(hwnd);
+    if (it == g_windows.end()) return false;
+    auto found = it->second.timers.find(id);
+    if (found == it->second.timers.end()) return false;
+    timer = std::move(found->second);
+    it->second.timers.erase(found);
+  }
+  Retire(std::move(timer));
+  return true;
+}
+
+}  // namespace platform
