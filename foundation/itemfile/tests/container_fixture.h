@@ -17,7 +17,7 @@
 
 // A temporary folder with a fixed clock, so index time tags are known.
 class ContainerTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "folvane-XXXXXX").string();
     m_dir = ::mkdtemp(pattern.data());
