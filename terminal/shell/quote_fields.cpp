@@ -48,8 +48,10 @@ QuoteFieldDef ParseQuoteFieldText(std::string_view text) {
 std::array<QuoteFieldDef, kQuoteFieldCount> LoadQuoteFieldTable(const platform::ResourceModule& module,
                                                                 platform::Language language) {
   std::array<QuoteFieldDef, kQuoteFieldCount> table{};
-  for (int id = 0; id < kQuoteFieldCount; ++id)
-    table[static_cast<std::size_t>(id)] = ParseQuoteFieldText(module.LoadString(qelres::kQuoteFieldFirst + id, language));
+  for (int id = 0; id < kQuoteFieldCount; ++id) {
+    const std::string text = module.LoadString(qelres::kQuoteFieldFirst + id, language);
+    table[static_cast<std::size_t>(id)] = ParseQuoteFieldText(text);
+  }
   return table;
 }
 
