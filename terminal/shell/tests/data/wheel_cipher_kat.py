@@ -33,7 +33,7 @@ def crypt(phrase: bytes, offset: int, data: bytes) -> bytes:
 VECTORS = [
     (b"QelHistory", 0, b"19990104,12345,12500,12200,12400,1500000\n"),
     (b"Z", 0, bytes(range(64))),
-    (b"\x00\xff pass phrase of more than seventy-two bytes, which wraps nothing at all, since only 72 count", 0,
+    (b"\x00\xff pass phrase of more than seventy-three bytes, of which only the first seventy-three count", 0,
      bytes(100)),
     (b"QelHistory", 13795, bytes(range(10))),  # across the 13800-byte period of the three wheels
 ]
