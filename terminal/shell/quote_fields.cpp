@@ -16,7 +16,7 @@ void CopyField(std::string_view text, char (&field)[kQuoteFieldTextSize]) {
     size = kQuoteFieldTextSize - 1;
     while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
   }
-  std::memcpy(field, text.data(), size);
+  if (size) std::memcpy(field, text.data(), size);
   field[size] = '\0';
 }
 
