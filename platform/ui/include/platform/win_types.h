@@ -1,0 +1,79 @@
+#pragma once
+
+// The small value types and numbers that window code passes around: truth
+// values, colours, rectangles, window styles and the standard messages.
+
+#include <cstdint>
+
+#include "platform/window_messages.h"
+
+using BOOL = int;
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+namespace platform {
+
+using DWORD = std::uint32_t;
+using COLORREF = std::uint32_t;  // 0x00BBGGRR
+
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
+  return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
+constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
+constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
+
+struct RECT {
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t right;
+  std::int32_t bottom;
+};
+struct POINT {
+  std::int32_t x;
+  std::int32_t y;
+};
+
+constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
+  return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
+}
+constexpr unsigned LOWORD(WPARAM w) { return static_cast<unsigned>(w & 0xFFFF); }
+constexpr unsigned HIWORD(WPARAM w) { return static_cast<unsigned>((w >> 16) & 0xFFFF); }
+
+// number * numerator / denominator through 64 bits, rounded half away from
+// zero; -1 when the denominator is 0 or the result does not fit.
+constexpr int MulDiv(int number, int numerator, int denominator) {
+  if (denominator == 0) return -1;
+  const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
+  const bool negative = (product < 0) != (denominator < 0);
+  const std::int64_t p = product < 0 ? -product : product;
+  const std::int64_t d = denominator < 0 ? -static_cast<std::int64_t>(denominator) : denominator;
+  const std::int64_t q = (p + d / 2) / d;
+  if (q > INT32_MAX) return -1;
+  return static_cast<int>(negative ? -q : q);
+}
+
+// Window styles.
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_GROUP = 0x00020000;
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD kControlStyleMask = 0x0000FFFF;  // the bits each window class reads its own way
+
+// Messages.
+inline constexpr UINT WM_CANCELMODE = 0x001F;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT BM_GETSTATE = 0x00F2;
+inline constexpr UINT BM_SETSTATE = 0x00F3;
+inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;  // wParam = string id for the status line
+inline constexpr unsigned BN_CLICKED = 0;
+inline constexpr unsigned BST_PUSHED = 0x0004;
+
+}  // namespace platform
