@@ -86,6 +86,8 @@ void SetItemText(QWidget* control, const std::string& text) {
 
 void SetEditFocus(QWidget* control) {
   if (!control) return;
+  // A compound control edits its text in its focus proxy.
+  while (control->focusProxy()) control = control->focusProxy();
   QLineEdit* edit = qobject_cast<QLineEdit*>(control);
   if (!edit) {
     if (auto* combo = qobject_cast<QComboBox*>(control)) edit = combo->lineEdit();

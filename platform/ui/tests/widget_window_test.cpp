@@ -167,3 +167,20 @@ TEST(BitmapResources, ABitmapIsFoundInItsModuleOnly) {
 }
 
 }  // namespace
+
+#include "platform/scaled_number.h"
+
+namespace {
+
+TEST(ScaledNumber, WritesTheDecimalsExactly) {
+  struct Case {
+    long long value;
+    int decimals;
+    const char* text;
+  } cases[] = {{1425, 3, "1.425"}, {1000000, 3, "1000.000"}, {-5, 2, "-0.05"}, {0, 2, "0.00"},
+               {42, 0, "42"},      {-42, 0, "-42"},         {7, 1, "0.7"},   {INT64_MIN, 0, "-9223372036854775808"}};
+  for (const Case& c : cases) EXPECT_EQ(platform::FormatScaled(c.value, c.decimals), c.text);
+  EXPECT_EQ(platform::PowerOfTen(3), 1000);
+}
+
+}  // namespace
