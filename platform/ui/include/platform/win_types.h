@@ -41,6 +41,12 @@ struct POINT {
 constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
   return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
+constexpr LPARAM MAKELPARAM(int low, int high) {
+  return static_cast<LPARAM>(static_cast<std::uint32_t>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
+// The signed coordinates of a mouse message.
+constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
+constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
 constexpr unsigned LOWORD(WPARAM w) { return static_cast<unsigned>(w & 0xFFFF); }
 constexpr unsigned HIWORD(WPARAM w) { return static_cast<unsigned>((w >> 16) & 0xFFFF); }
 
@@ -69,11 +75,16 @@ inline constexpr DWORD kControlStyleMask = 0x0000FFFF;  // the bits each window 
 
 // Messages.
 inline constexpr UINT WM_CANCELMODE = 0x001F;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT BM_GETSTATE = 0x00F2;
 inline constexpr UINT BM_SETSTATE = 0x00F3;
 inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;  // wParam = string id for the status line
 inline constexpr unsigned BN_CLICKED = 0;
+inline constexpr WPARAM VK_ESCAPE = 0x1B;
 inline constexpr unsigned BST_PUSHED = 0x0004;
 
 }  // namespace platform
