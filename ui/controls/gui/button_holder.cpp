@@ -135,18 +135,14 @@ BOOL CQZButtonHolder::Show(platform::ModuleHandle module, platform::HWND notify,
     m_buttons.push_back(std::move(button));
   }
 
-  QWidget* popup = GetWidget();
-  popup->show();
-  popup->grabMouse();
+  // A popup window holds the mouse while it is up.
+  GetWidget()->show();
   return TRUE;
 }
 
 void CQZButtonHolder::Hide() {
   m_pressed = FALSE;
-  if (QWidget* popup = GetWidget()) {
-    popup->releaseMouse();
-    if (popup->isVisible()) popup->hide();
-  }
+  if (QWidget* popup = GetWidget(); popup && popup->isVisible()) popup->hide();
   if (m_moduleSwitched) {
     m_moduleSwitched = false;
     platform::SetCurrentResourceModule(m_previousModule);
