@@ -143,17 +143,12 @@ TEST(DialogItems, ControlsAreFoundByIdNearestFirstAndTheirTextIsTheEditedText) {
   EXPECT_GT(DialogBaseUnitX(), 0);
 }
 
-TEST(WinTypes, MulDivRoundsHalfAwayFromZeroAndRefusesWhatDoesNotFit) {
-  struct Case {
-    int number, numerator, denominator, expected;
-  } cases[] = {
-      {96, 12, 72, 16}, {96, 13, 72, 17}, {4, 7, 8, 4}, {4, 5, 8, 3},  {-4, 5, 8, -3},
-      {4, -7, 8, -4},   {1, 1, 0, -1},    {INT32_MAX, 2, 1, -1},       {INT32_MAX, 2, 2, INT32_MAX},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
-        << c.number << " * " << c.numerator << " / " << c.denominator;
+TEST(WinTypes, ColoursAndMessageWordsPack) {
   EXPECT_EQ(RGB(1, 2, 3), 0x030201u);
+  EXPECT_EQ(GetBValue(RGB(1, 2, 3)), 3u);
+  EXPECT_EQ(GET_X_LPARAM(MAKELPARAM(-5, 7)), -5);
+  EXPECT_EQ(GET_Y_LPARAM(MAKELPARAM(-5, 7)), 7);
+  EXPECT_EQ(HIWORD(MAKEWPARAM(1, 0x300)), 0x300u);
 }
 
 TEST(BitmapResources, ABitmapIsFoundInItsModuleOnly) {

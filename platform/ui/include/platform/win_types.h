@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/geometry.h"
 #include "platform/window_messages.h"
 
 using BOOL = int;
@@ -27,16 +28,8 @@ constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
 constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
 constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
 
-struct RECT {
-  std::int32_t left;
-  std::int32_t top;
-  std::int32_t right;
-  std::int32_t bottom;
-};
-struct POINT {
-  std::int32_t x;
-  std::int32_t y;
-};
+using RECT = Rect;
+using POINT = Point;
 
 constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
   return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
@@ -49,19 +42,6 @@ constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<std::int16_t>(l & 0xFF
 constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
 constexpr unsigned LOWORD(WPARAM w) { return static_cast<unsigned>(w & 0xFFFF); }
 constexpr unsigned HIWORD(WPARAM w) { return static_cast<unsigned>((w >> 16) & 0xFFFF); }
-
-// number * numerator / denominator through 64 bits, rounded half away from
-// zero; -1 when the denominator is 0 or the result does not fit.
-constexpr int MulDiv(int number, int numerator, int denominator) {
-  if (denominator == 0) return -1;
-  const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
-  const bool negative = (product < 0) != (denominator < 0);
-  const std::int64_t p = product < 0 ? -product : product;
-  const std::int64_t d = denominator < 0 ? -static_cast<std::int64_t>(denominator) : denominator;
-  const std::int64_t q = (p + d / 2) / d;
-  if (q > INT32_MAX) return -1;
-  return static_cast<int>(negative ? -q : q);
-}
 
 // Window styles.
 inline constexpr DWORD WS_POPUP = 0x80000000;
