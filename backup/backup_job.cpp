@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/file_exception.h"
 #include "savrelcore/savrel_config.h"
@@ -19,8 +20,8 @@ namespace {
 using platform::FileException;
 using savrelzip::CZipException;
 
-// Files move through blocks of this size, as the tool always copied them.
-constexpr std::size_t kBlockSize = 1024;
+// Files move through blocks of this size.
+constexpr std::size_t kBlockSize = 64 * 1024;
 
 mode_t DefaultFileMode() {
   const mode_t mask = ::umask(0);
@@ -94,13 +95,13 @@ void CopyIntoArchive(const std::string& path, savrelzip::CZipWriter& writer) {
     ::close(*p);
     delete p;
   });
-  std::uint8_t block[kBlockSize];
+  std::vector<std::uint8_t> block(kBlockSize);
   for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
+    const ssize_t n = ::read(fd, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) FileException::ThrowErrno(errno, path);
     if (n == 0) break;
-    writer.WriteInFile(block, static_cast<std::size_t>(n));
+    writer.WriteInFile(block.data(), static_cast<std::size_t>(n));
   }
 }
 
@@ -202,6 +203,7 @@ JobResult RestoreFiles(const std::string& mainFolder, const std::vector<std::str
     if (total > kMaxRestoreBytes) return Failure(JobResult::tooLarge, archivePath);
 
     if (progress) progress(0, static_cast<int>(count));
+    std::vector<std::uint8_t> block(kBlockSize);
     reader.GoToFirstFile();
     for (std::uint32_t i = 0; i < count; ++i) {
       if (i > 0) reader.GoToNextFile();
@@ -210,8 +212,7 @@ JobResult RestoreFiles(const std::string& mainFolder, const std::vector<std::str
       if (::stat(current.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) FileException::ThrowErrno(EISDIR, current);
       auto temp = std::make_unique<TempFile>(current);
       reader.OpenCurrentFile();
-      std::uint8_t block[kBlockSize];
-      while (const std::size_t n = reader.ReadCurrentFile(block, sizeof block)) temp->Write(block, n);
+      while (const std::size_t n = reader.ReadCurrentFile(block.data(), block.size())) temp->Write(block.data(), n);
       reader.CloseCurrentFile();
       if (::fchmod(temp->Fd(), RestoredMode(current, infos[i].externalAttr)) != 0) FileException::ThrowErrno(errno, current);
       // The creation time cannot be set here; the status-change time becomes now anyway.
