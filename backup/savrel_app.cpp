@@ -1,5 +1,6 @@
 #include "savrelcore/savrel_app.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "platform/paths.h"
