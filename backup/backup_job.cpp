@@ -1,0 +1,245 @@
+#include "savrelcore/backup_job.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/file_exception.h"
+#include "savrelcore/savrel_config.h"
+#include "savrelzip/zip.h"
+
+namespace savrel {
+namespace {
+
+using platform::FileException;
+using savrelzip::CZipException;
+
+// Files move through blocks of this size.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+mode_t DefaultFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A temporary file beside `target`, removed unless it was committed.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& target) : m_target(target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    m_path = folder + "/." + BaseName(target) + ".XXXXXX";
+    m_fd = ::mkstemp(m_path.data());
+    if (m_fd < 0) FileException::ThrowErrno(errno, target);
+  }
+  ~TempFile() {
+    CloseFd();
+    if (!m_committed) ::unlink(m_path.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const std::string& Path() const { return m_path; }
+  int Fd() const { return m_fd; }
+
+  void Write(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+      const ssize_t n = ::write(m_fd, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) FileException::ThrowErrno(errno, m_target);
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+  void Finish() {
+    if (::fsync(m_fd) != 0) FileException::ThrowErrno(errno, m_target);
+    if (::close(m_fd) != 0) {
+      m_fd = -1;
+      FileException::ThrowErrno(errno, m_target);
+    }
+    m_fd = -1;
+  }
+  void CommitOver() {
+    if (std::rename(m_path.c_str(), m_target.c_str()) != 0) FileException::ThrowErrno(errno, m_target);
+    m_committed = true;
+  }
+
+ private:
+  void CloseFd() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+  }
+
+  std::string m_target;
+  std::string m_path;
+  int m_fd = -1;
+  bool m_committed = false;
+};
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void CopyIntoArchive(const std::string& path, savrelzip::CZipWriter& writer) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FileException::ThrowErrno(errno, path);
+  std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* p) {
+    ::close(*p);
+    delete p;
+  });
+  std::vector<std::uint8_t> block(kBlockSize);
+  for (;;) {
+    const ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) FileException::ThrowErrno(errno, path);
+    if (n == 0) break;
+    writer.WriteInFile(block.data(), static_cast<std::size_t>(n));
+  }
+}
+
+JobResult Failure(JobResult::Status status, std::string name = {}, std::string detail = {}) {
+  JobResult result;
+  result.status = status;
+  result.name = std::move(name);
+  result.detail = std::move(detail);
+  return result;
+}
+
+std::string FileErrorText(const FileException& e) {
+  return e.m_lOsError != 0 ? std::strerror(e.m_lOsError) : e.m_cause == FileException::endOfFile ? "unexpected end of file" : e.what();
+}
+
+// The mode a restored file gets: that of the file it replaces (or a new
+// file's), with the write bits following the entry's read-only attribute.
+mode_t RestoredMode(const std::string& target, std::uint32_t attributes) {
+  struct stat st {};
+  mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
+  if (attributes & savrelzip::kDosReadOnly) return mode & ~mode_t{0222};
+  return mode | S_IWUSR;
+}
+
+}  // namespace
+
+JobResult BackupFiles(const std::string& mainFolder, const std::vector<std::string>& files,
+                      const std::string& archivePath, const ProgressFn& progress) {
+  if (files.empty()) return Failure(JobResult::noFiles);
+  for (const std::string& name : files)
+    if (!IsSafeRelativeName(name)) return Failure(JobResult::unsafeName, name);
+  std::string current = archivePath;
+  try {
+    if (progress) progress(0, static_cast<int>(files.size()));
+    TempFile temp(archivePath);
+    temp.Finish();  // the writer opens it by name
+    {
+      savrelzip::CZipWriter writer(temp.Path());
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        current = ConfiguredPath(mainFolder, files[i]);
+        if (!IsRegularFile(current)) return Failure(JobResult::missingFile, files[i]);
+        writer.OpenNewFile(BaseName(files[i]), savrelzip::ZipFileInfo::FromFile(current), 9);
+        CopyIntoArchive(current, writer);
+        writer.CloseFileInZip();
+        if (progress) progress(static_cast<int>(i + 1), static_cast<int>(files.size()));
+      }
+      current = archivePath;
+      writer.Close();
+    }
+    struct stat st {};
+    const mode_t mode = ::stat(archivePath.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
+    ::chmod(temp.Path().c_str(), mode);
+    temp.CommitOver();
+  } catch (const CZipException& e) {
+    return Failure(JobResult::archiveError, archivePath, e.what());
+  } catch (const FileException& e) {
+    return Failure(current == archivePath ? JobResult::archiveError : JobResult::fileError, current, FileErrorText(e));
+  }
+  JobResult result;
+  result.count = static_cast<int>(files.size());
+  return result;
+}
+
+JobResult RestoreFiles(const std::string& mainFolder, const std::vector<std::string>& files,
+                       const std::string& archivePath, const ProgressFn& progress) {
+  struct Restored {
+    std::unique_ptr<TempFile> temp;
+    std::string target;
+  };
+  std::vector<Restored> restored;
+  std::string current = archivePath;
+  try {
+    savrelzip::CZipReader reader(archivePath);
+    const std::uint32_t count = reader.GetGlobalInfo().entryCount;
+    if (count == 0) return Failure(JobResult::noEntries);
+    if (count > files.size()) {
+      JobResult result = Failure(JobResult::tooManyEntries);
+      result.count = static_cast<int>(count);
+      return result;
+    }
+
+    // Everything is checked before the first byte is inflated.
+    std::vector<savrelzip::ZipEntryInfo> infos(count);
+    std::uint64_t total = 0;
+    reader.GoToFirstFile();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (i > 0) reader.GoToNextFile();
+      std::string entryName;
+      reader.GetCurrentFileInfo(&infos[i], &entryName);
+      if (!IsSafeRelativeName(files[i])) return Failure(JobResult::unsafeName, files[i]);
+      if (entryName != BaseName(files[i])) {
+        JobResult result = Failure(JobResult::nameMismatch, files[i]);
+        result.index = static_cast<int>(i);
+        result.entryName = entryName;
+        return result;
+      }
+      total += infos[i].uncompressedSize;
+    }
+    if (total > kMaxRestoreBytes) return Failure(JobResult::tooLarge, archivePath);
+
+    if (progress) progress(0, static_cast<int>(count));
+    std::vector<std::uint8_t> block(kBlockSize);
+    reader.GoToFirstFile();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (i > 0) reader.GoToNextFile();
+      current = ConfiguredPath(mainFolder, files[i]);
+      struct stat st {};
+      if (::stat(current.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) FileException::ThrowErrno(EISDIR, current);
+      auto temp = std::make_unique<TempFile>(current);
+      reader.OpenCurrentFile();
+      while (const std::size_t n = reader.ReadCurrentFile(block.data(), block.size())) temp->Write(block.data(), n);
+      reader.CloseCurrentFile();
+      if (::fchmod(temp->Fd(), RestoredMode(current, infos[i].externalAttr)) != 0) FileException::ThrowErrno(errno, current);
+      // The creation time cannot be set here; the status-change time becomes now anyway.
+      const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(infos[i].time), 0}};
+      if (::futimens(temp->Fd(), times) != 0) FileException::ThrowErrno(errno, current);
+      temp->Finish();
+      restored.push_back({std::move(temp), current});
+      if (progress) progress(static_cast<int>(i + 1), static_cast<int>(count));
+      current = archivePath;
+    }
+    for (Restored& r : restored) {
+      current = r.target;
+      r.temp->CommitOver();
+    }
+  } catch (const CZipException& e) {
+    return Failure(JobResult::damaged, archivePath, e.what());
+  } catch (const FileException& e) {
+    if (current == archivePath) {
+      // A short read means the file ends before what its headers promise.
+      if (e.m_cause == FileException::endOfFile) return Failure(JobResult::damaged, archivePath, FileErrorText(e));
+      return Failure(JobResult::fileError, archivePath, FileErrorText(e));
+    }
+    return Failure(JobResult::fileError, current, FileErrorText(e));
+  }
+  JobResult result;
+  result.count = static_cast<int>(restored.size());
+  return result;
+}
+
+}  // namespace savrel
