@@ -122,7 +122,7 @@ TEST_F(BackupJobTest, RestoresArchivesOfOtherToolsByPosition) {
     WriteFile(m_out / ("src/" + names[i]), TextLikeBytes(4000 + i, 50 + static_cast<std::uint32_t>(i)));
     list += " " + names[i];
   }
-  const std::string py = std::string(kPython) + " " + QZ_TEST_DATA_DIR "/../../zip/tests/data/zip_make.py ";
+  const std::string py = std::string(kPython) + " " + SAVREL_ZIP_TEST_DATA_DIR "/zip_make.py ";
   for (const std::string& command : {"zip -9 -q ../a.bkf" + list, "zip -0 -q ../a.bkf" + list,
                                      py + "stored ../a.bkf" + list, py + "deflated ../a.bkf" + list}) {
     fs::remove(m_out / "a.bkf");
