@@ -1,5 +1,7 @@
 #include "corlette/frame_bytes.h"
 
+#include "word_ops.h"
+
 namespace corlette {
 
 void ToWire(std::span<std::uint8_t> bytes) {
@@ -11,21 +13,14 @@ void FromWire(std::span<std::uint8_t> bytes) {
 }
 
 PlainChecks ComputePlainChecks(std::span<const std::uint8_t> frame) {
-  unsigned sum = 0xFF;
-  std::uint8_t xorValue = 0xFF;
-  const std::size_t end = frame.size() - 3;  // offsets 1 to L - 4
-  for (std::size_t i = 1; i < end; ++i) {
-    sum += frame[i];
-    xorValue ^= frame[i];
-  }
-  return {SentCheck(static_cast<std::uint8_t>(sum)), SentCheck(xorValue)};
+  const std::size_t count = frame.size() - 4;  // offsets 1 to L - 4
+  const auto sum = static_cast<std::uint8_t>(0xFF + words::SumOf(frame.data() + 1, count));
+  const auto xorValue = static_cast<std::uint8_t>(0xFF ^ words::XorOf(frame.data() + 1, count));
+  return {SentCheck(sum), SentCheck(xorValue)};
 }
 
 std::uint8_t ComputeScrambledCheck(std::span<const std::uint8_t> frame) {
-  std::uint8_t check = 0;
-  const std::size_t end = frame.size() - 2;  // offsets 1 to L - 3
-  for (std::size_t i = 1; i < end; ++i) check ^= frame[i];
-  return SentCheck(check);
+  return SentCheck(words::XorOf(frame.data() + 1, frame.size() - 3));  // offsets 1 to L - 3
 }
 
 bool ChecksHold(std::span<const std::uint8_t> frame) {

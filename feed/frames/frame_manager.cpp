@@ -7,6 +7,7 @@
 #include "corlette/output_frames.h"
 #include "corlette/scramble_methods.h"
 #include "corlette/scrambler.h"
+#include "word_ops.h"
 
 using namespace corlette;
 
@@ -18,13 +19,16 @@ void CFrameManager::Start(int ringSize) {
   if (ringSize < 0) throw std::bad_alloc();
   const int size = ringSize == 0 ? kDefaultRingSize : ringSize;
   std::vector<std::uint8_t> ring(static_cast<std::size_t>(size));
+  std::vector<std::uint8_t> unwrapped(static_cast<std::size_t>(size));
   m_ring.swap(ring);
+  m_unwrapped.swap(unwrapped);
   m_ringSize = size;
   m_writeIndex = m_readIndex = m_completeFrames = 0;
   m_synchronised = false;
   m_statistics = {};
   m_selectorKey = m_secondKey = 0;
   m_frameLength = m_latestLength = 0;
+  m_latestIsPlainPage = false;
   m_areaCode = feed::kAnyArea;
   m_keyIndex = -1;
   m_keyArea = feed::kAnyArea;
@@ -33,6 +37,7 @@ void CFrameManager::Start(int ringSize) {
 
 void CFrameManager::Stop() {
   std::vector<std::uint8_t>().swap(m_ring);
+  std::vector<std::uint8_t>().swap(m_unwrapped);
   m_ringSize = 0;
   m_writeIndex = m_readIndex = m_completeFrames = 0;
 }
@@ -50,89 +55,102 @@ bool CFrameManager::SetAreaCode(int area) {
 
 void CFrameManager::InsertDataStream(const std::uint8_t* bytes, int count) {
   if (bytes == nullptr || count <= 0 || m_ringSize == 0) return;
-  for (int i = 0; i < count; ++i) {
-    const std::uint8_t b = RotateRight(bytes[i], feed::kRotation);
-    const int next = Next(m_writeIndex);
-    if (next == m_readIndex) {
-      // Full without a complete frame: the oldest byte goes.
-      if (m_ring[m_readIndex] == kFrameEnd) --m_completeFrames;
-      m_readIndex = Next(m_readIndex);
-    }
-    m_ring[m_writeIndex] = b;
-    m_writeIndex = next;
-    // Frames leave as soon as they are complete, so a chunk larger than the
-    // ring overwrites nothing unread.
-    if (b == kFrameEnd) {
+  auto left = static_cast<std::size_t>(count);
+  // Frames leave as soon as their final 0 is in, so a chunk larger than the
+  // ring overwrites nothing unread, and the ring never holds more than one 0.
+  while (left > 0) {
+    const auto* zero = static_cast<const std::uint8_t*>(std::memchr(bytes, kFrameEnd, left));
+    const std::size_t chunk = zero != nullptr ? static_cast<std::size_t>(zero - bytes) + 1 : left;
+    WriteRing(bytes, chunk);
+    bytes += chunk;
+    left -= chunk;
+    if (zero != nullptr) {
       ++m_completeFrames;
       TakeFrames();
     }
   }
 }
 
+// Rotated into the ring; when the bytes do not fit, the oldest unread ones
+// go. They hold no 0, since every complete frame has already left.
+void CFrameManager::WriteRing(const std::uint8_t* bytes, std::size_t count) {
+  const auto capacity = static_cast<std::size_t>(m_ringSize - 1);
+  if (count >= capacity) {
+    bytes += count - capacity;
+    count = capacity;
+    m_readIndex = m_writeIndex;
+  } else {
+    const std::size_t free = capacity - PendingBytes();
+    if (count > free) m_readIndex = static_cast<std::int32_t>((m_readIndex + (count - free)) % m_ringSize);
+  }
+  const std::size_t first = std::min(count, static_cast<std::size_t>(m_ringSize - m_writeIndex));
+  words::RotateRightTo(bytes, first, feed::kRotation, &m_ring[m_writeIndex]);
+  words::RotateRightTo(bytes + first, count - first, feed::kRotation, m_ring.data());
+  m_writeIndex = static_cast<std::int32_t>((m_writeIndex + count) % m_ringSize);
+}
+
+std::size_t CFrameManager::PendingBytes() const {
+  return m_ringSize == 0 ? 0 : static_cast<std::size_t>((m_writeIndex - m_readIndex + m_ringSize) % m_ringSize);
+}
+
+// The ring holds one complete frame's worth: maybe garbage, maybe broken
+// frames, and a 0 as its last byte. All of it is taken.
 void CFrameManager::TakeFrames() {
-  while (m_completeFrames > 0) {
-    if (m_readIndex == m_writeIndex) {
-      m_completeFrames = 0;
-      return;
-    }
-    if (m_ring[m_readIndex] != kFrameStart) {
-      SkipGarbage();
-      continue;
-    }
-    int length = 0;
-    int pos = m_readIndex;
-    bool ended = false;
-    while (pos != m_writeIndex) {
-      const std::uint8_t b = m_ring[pos];
-      if (b == kFrameStart && length > 0) {
-        length = 0;  // a new frame begins; the broken one is dropped
-        m_readIndex = pos;
-      }
-      if (length == kMaxFrame) {
-        m_readIndex = pos;  // no end within 512 bytes: lost, the rest is garbage
-        ended = true;
-        break;
-      }
-      m_frame[length++] = b;
-      pos = Next(pos);
-      if (b == kFrameEnd) {
-        --m_completeFrames;
-        m_readIndex = pos;
-        m_frameLength = length;
-        std::memcpy(m_latest.data(), m_frame.data(), static_cast<std::size_t>(length));
-        m_latestLength = length;
-        HandleFrame();
-        ended = true;
-        break;
-      }
-    }
-    if (!ended) {
-      m_completeFrames = 0;  // the ring ran empty; the partial frame waits
+  const std::size_t pending = PendingBytes();
+  const std::uint8_t* bytes = &m_ring[m_readIndex];
+  if (m_readIndex > m_writeIndex) {
+    const auto tail = static_cast<std::size_t>(m_ringSize - m_readIndex);
+    std::memcpy(m_unwrapped.data(), &m_ring[m_readIndex], tail);
+    std::memcpy(m_unwrapped.data() + tail, m_ring.data(), pending - tail);
+    bytes = m_unwrapped.data();
+  }
+  // Empty from here on; starting again at 0 keeps the next frame unwrapped.
+  m_readIndex = m_writeIndex = 0;
+  m_completeFrames = 0;
+  TakeFramesFrom(bytes, pending);
+}
+
+void CFrameManager::TakeFramesFrom(const std::uint8_t* bytes, std::size_t size) {
+  std::size_t i = 0;
+  if (size > 0 && bytes[0] != kFrameStart) i = SkipGarbage(bytes, size, 0);
+  while (i < size) {
+    // From a 255 to the next 255 or the end, which is the 0.
+    const auto* next = static_cast<const std::uint8_t*>(std::memchr(bytes + i + 1, kFrameStart, size - i - 1));
+    const std::size_t end = next != nullptr ? static_cast<std::size_t>(next - bytes) : size;
+    if (end - i > kMaxFrame) {
+      // no end within 512 bytes: lost, and what follows is garbage
+      i = SkipGarbage(bytes, size, i + kMaxFrame);
+    } else if (next != nullptr) {
+      i = end;  // a new frame begins; the broken one is dropped
+    } else {
+      const std::size_t length = end - i;
+      std::memcpy(m_frame.data(), bytes + i, length);
+      std::memcpy(m_latest.data(), bytes + i, length);
+      m_frameLength = m_latestLength = static_cast<std::int32_t>(length);
+      m_latestIsPlainPage = false;
+      HandleFrame();
       return;
     }
   }
 }
 
-void CFrameManager::SkipGarbage() {
+std::size_t CFrameManager::SkipGarbage(const std::uint8_t* bytes, std::size_t size, std::size_t from) {
   ++m_statistics.framesReceived;
   if (m_synchronised) {
     ++m_statistics.errors;
     ++m_statistics.formatErrors;
   }
-  while (m_readIndex != m_writeIndex && m_ring[m_readIndex] != kFrameStart) {
-    if (m_ring[m_readIndex] == kFrameEnd) --m_completeFrames;
-    m_readIndex = Next(m_readIndex);
-  }
+  const auto* next = static_cast<const std::uint8_t*>(std::memchr(bytes + from, kFrameStart, size - from));
+  return next != nullptr ? static_cast<std::size_t>(next - bytes) : size;
 }
 
 void CFrameManager::ProcessFrame(const std::uint8_t* frame, int length) {
   if (frame == nullptr || length < 1 || length > kMaxFrame) return;
   if (frame[0] != kFrameStart || frame[length - 1] != kFrameEnd) return;
-  const auto size = static_cast<std::size_t>(length);
-  for (std::size_t i = 0; i < size; ++i) m_frame[i] = RotateRight(frame[i], feed::kRotation);
+  words::RotateRightInto(frame, static_cast<std::size_t>(length), feed::kRotation, m_frame.data(), m_latest.data());
   m_frameLength = length;
-  std::memcpy(m_latest.data(), m_frame.data(), size);
   m_latestLength = length;
+  m_latestIsPlainPage = false;
   HandleFrame();
 }
 
@@ -141,7 +159,11 @@ void CFrameManager::HandleFrame() {
   if (letter == 0) return;
   std::span<std::uint8_t> frame(m_frame.data(), static_cast<std::size_t>(m_frameLength));
   if (m_decoder != nullptr) m_decoder(m_decoderContext, *this, static_cast<std::uint8_t>(letter), frame);
-  if (letter == '4') RebuildLatestFromPageFrame();
+  if (letter == '4') {
+    // Kept as decoded; turned into its scrambled equivalent when asked for.
+    std::memcpy(m_pageFrame.data(), m_frame.data(), static_cast<std::size_t>(m_frameLength));
+    m_latestIsPlainPage = true;
+  }
 }
 
 int CFrameManager::CheckFrame() {
@@ -234,7 +256,7 @@ int CFrameManager::CheckPlain() {
         CountChecksumError();
         return 0;
       }
-      for (int i = 3; i <= length - 5; ++i) frame[i] = static_cast<std::uint8_t>(frame[i] + addend);
+      words::AddTo(frame + 3, static_cast<std::size_t>(length - 7), addend);
       break;
     }
     case 'A':
@@ -267,11 +289,12 @@ void CFrameManager::CountChecksumError() {
 // mark and the row byte.
 void CFrameManager::RebuildLatestFromPageFrame() {
   constexpr int kPackFrom = 8;
-  const int payloadLength = m_frameLength - 7;
+  m_latestIsPlainPage = false;
+  const int payloadLength = m_latestLength - 7;  // the page frame was the last taken
   std::array<std::uint8_t, kMaxFrame> copy;
   copy[0] = kFrameStart;
   copy[1] = 'h';
-  std::memcpy(&copy[2], &m_frame[3], static_cast<std::size_t>(payloadLength));
+  std::memcpy(&copy[2], &m_pageFrame[3], static_cast<std::size_t>(payloadLength));
   if (payloadLength >= 2 && copy[2] == 'F' && copy[3] == 'X') copy[3] = '0';
   int length = 2 + payloadLength;
   if (length > kPackFrom) {
@@ -291,8 +314,7 @@ void CFrameManager::RebuildLatestFromPageFrame() {
 QZFrameStatistics CFrameManager::Statistics() const {
   QZFrameStatistics statistics = m_statistics;
   statistics.ringSize = static_cast<std::uint32_t>(m_ringSize);
-  statistics.pendingBytes =
-      m_ringSize == 0 ? 0 : static_cast<std::uint32_t>((m_writeIndex - m_readIndex + m_ringSize) % m_ringSize);
+  statistics.pendingBytes = static_cast<std::uint32_t>(PendingBytes());
   return statistics;
 }
 
@@ -304,8 +326,9 @@ void CFrameManager::ResetStatistics() {
   m_statistics.formatErrors = 0;
 }
 
-int CFrameManager::LatestFrame(std::uint8_t* buffer) const {
+int CFrameManager::LatestFrame(std::uint8_t* buffer) {
   if (buffer == nullptr || m_latestLength == 0) return 0;
+  if (m_latestIsPlainPage) RebuildLatestFromPageFrame();
   for (int i = 0; i < m_latestLength; ++i) buffer[i] = RotateLeft(m_latest[i], feed::kRotation);
   return m_latestLength;
 }

@@ -23,21 +23,20 @@ bool AreaIsRotated(int area) { return area == 1 || area == 3; }
 
 int PackRuns(std::span<std::uint8_t> text) {
   const std::size_t size = text.size();
-  for (std::uint8_t& b : text) {
-    if (b == kRunMark) b = ' ';
-  }
+  auto plain = [&](std::size_t i) -> std::uint8_t { return text[i] == kRunMark ? ' ' : text[i]; };
   std::size_t out = 0;
   std::size_t i = 0;
   while (i < size) {
-    const std::uint8_t c = text[i];
+    const std::uint8_t c = plain(i);
     std::size_t run = 1;
-    while (i + run < size && text[i + run] == c && run < kMaxRun) ++run;
+    while (i + run < size && run < kMaxRun && plain(i + run) == c) ++run;
     if (run >= 3) {
       text[out++] = kRunMark;
       text[out++] = c;
       text[out++] = static_cast<std::uint8_t>(32 + run);
     } else {
-      for (std::size_t k = 0; k < run; ++k) text[out++] = c;
+      text[out++] = c;
+      if (run == 2) text[out++] = c;
     }
     i += run;
   }

@@ -1,10 +1,23 @@
 #include "corlette/scramble_methods.h"
 
+#include <array>
+
 #include "corlette/feed_constants.h"
 #include "corlette/frame_bytes.h"
+#include "word_ops.h"
 
 namespace corlette {
 namespace {
+
+constexpr std::array<std::uint8_t, 256> kMethod5Masks = [] {
+  std::array<std::uint8_t, 256> masks{};
+  for (int key = 0; key < 256; ++key) {
+    for (int bit = 0; bit < 8; ++bit) {
+      if (key & (1 << bit)) masks[key] |= static_cast<std::uint8_t>(1 << feed::kMethod5BitMap[bit]);
+    }
+  }
+  return masks;
+}();
 
 // Methods 1, 3, 5, 6 and 7 XOR with a key stream and undo themselves; only
 // 0, 2 and 4 differ by direction.
@@ -12,13 +25,13 @@ template <bool kDecode>
 void Apply(std::span<std::uint8_t> bytes, int method, std::uint8_t key) {
   switch (method & 7) {
     case 0:
-      for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(~b);
+      words::XorWith(bytes.data(), bytes.size(), 0xFF);
       break;
     case 1:
-      for (std::uint8_t& b : bytes) b ^= key;
+      words::XorWith(bytes.data(), bytes.size(), key);
       break;
     case 2:
-      for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(kDecode ? b + key : b - key);
+      words::AddTo(bytes.data(), bytes.size(), static_cast<std::uint8_t>(kDecode ? key : -key));
       break;
     case 3: {
       std::uint8_t running = key;
@@ -37,16 +50,12 @@ void Apply(std::span<std::uint8_t> bytes, int method, std::uint8_t key) {
       }
       break;
     }
-    case 5: {
-      const std::uint8_t mask = Method5Mask(key);
-      for (std::uint8_t& b : bytes) b ^= mask;
+    case 5:
+      words::XorWith(bytes.data(), bytes.size(), kMethod5Masks[key]);
       break;
-    }
-    case 6: {
-      const auto mask = static_cast<std::uint8_t>(~key);
-      for (std::uint8_t& b : bytes) b ^= mask;
+    case 6:
+      words::XorWith(bytes.data(), bytes.size(), static_cast<std::uint8_t>(~key));
       break;
-    }
     case 7: {
       int shift = 0;
       for (std::uint8_t& b : bytes) {
@@ -60,31 +69,10 @@ void Apply(std::span<std::uint8_t> bytes, int method, std::uint8_t key) {
 
 }  // namespace
 
-std::uint8_t Method5Mask(std::uint8_t key) {
-  std::uint8_t mask = 0;
-  for (int bit = 0; bit < 8; ++bit) {
-    if (key & (1 << bit)) mask |= static_cast<std::uint8_t>(1 << feed::kMethod5BitMap[bit]);
-  }
-  return mask;
-}
+std::uint8_t Method5Mask(std::uint8_t key) { return kMethod5Masks[key]; }
 
 void DecodeBytes(std::span<std::uint8_t> bytes, int method, std::uint8_t key) { Apply<true>(bytes, method, key); }
 
 void EncodeBytes(std::span<std::uint8_t> bytes, int method, std::uint8_t key) { Apply<false>(bytes, method, key); }
-
-int SwapPosition(std::uint8_t check, int method, int length) {
-  const int p = RotateRight(check, method) & 0x0F;
-  return p == 0 || p > length - 4 ? length - 4 : p;
-}
-
-void SwapTypeBits(std::span<std::uint8_t> frame, int p) {
-  const std::uint8_t type = frame[1];
-  const std::uint8_t other = frame[p];
-  const auto newType = static_cast<std::uint8_t>((type & 0x80) | (other & 0x7F));
-  const auto newOther = static_cast<std::uint8_t>((other & 0x80) | (type & 0x7F));
-  if (newType == 0xFF || newOther == 0xFF) return;
-  frame[1] = newType;
-  frame[p] = newOther;
-}
 
 }  // namespace corlette

@@ -117,6 +117,21 @@ TEST_F(StreamIntake, AChunkLargerThanTheRingLosesNothing) {
   EXPECT_EQ(m_recorder.Frames()[39].Payload(), "frame 39");
 }
 
+TEST_F(StreamIntake, GarbageBeyondTheRingDropsTheOldestBytes) {
+  Restart(64);
+  FrameWriter writer(5);
+  const Frame junk(100, 0x41);
+  const Frame wire = FrameWriter::ToWire(writer.Plain('A', "after the junk"));
+  Insert(junk, 0, junk.size());
+  EXPECT_EQ(m_manager.Statistics().pendingBytes, 63u) << "a full ring keeps one byte free";
+  Insert(junk, 0, 10);  // the ring now wraps
+  Insert(wire, 0, wire.size());
+  ASSERT_EQ(m_recorder.Frames().size(), 1u);
+  EXPECT_EQ(m_recorder.Frames()[0].Payload(), "after the junk");
+  EXPECT_EQ(m_manager.Statistics().framesReceived, 2u);
+  EXPECT_EQ(m_manager.Statistics().formatErrors, 1u);
+}
+
 TEST_F(StreamIntake, PartialFrameWaitsAndCountsAsPending) {
   FrameWriter writer(5);
   const Frame wire = FrameWriter::ToWire(writer.Plain('A', "pending"));

@@ -66,7 +66,7 @@ class QZ_EXPORT CFrameManager {
   void ResetStatistics();
 
   // The last frame taken, in wire form; its length or 0 before any.
-  int LatestFrame(std::uint8_t* buffer) const;
+  int LatestFrame(std::uint8_t* buffer);
 
   // Service fields the message decoder reads.
   int TextMode() const { return m_textMode; }
@@ -85,8 +85,12 @@ class QZ_EXPORT CFrameManager {
   platform::MsvcRandom& Random() { return m_random; }
 
  private:
+  void WriteRing(const std::uint8_t* bytes, std::size_t count);
+  std::size_t PendingBytes() const;
   void TakeFrames();
-  void SkipGarbage();
+  void TakeFramesFrom(const std::uint8_t* bytes, std::size_t size);
+  // Counts a run of garbage from `from` on; returns where the next 255 is.
+  std::size_t SkipGarbage(const std::uint8_t* bytes, std::size_t size, std::size_t from);
   void HandleFrame();
   // The type letter of a frame that passed, or 0.
   int CheckFrame();
@@ -98,7 +102,6 @@ class QZ_EXPORT CFrameManager {
   void CountFormatError();
   void CountChecksumError();
   void RebuildLatestFromPageFrame();
-  int Next(int index) const { return index + 1 == m_ringSize ? 0 : index + 1; }
 
   // stream ring; one byte stays free, so a full ring holds size - 1 bytes
   std::int32_t m_writeIndex = 0;
@@ -106,6 +109,7 @@ class QZ_EXPORT CFrameManager {
   std::int32_t m_completeFrames = 0;
   std::int32_t m_ringSize = 0;
   std::vector<std::uint8_t> m_ring;
+  std::vector<std::uint8_t> m_unwrapped;  // a wrapped frame, laid out straight
 
   bool m_synchronised = false;
   QZFrameStatistics m_statistics{};
@@ -116,6 +120,10 @@ class QZ_EXPORT CFrameManager {
   std::array<std::uint8_t, corlette::kMaxFrame> m_latest{};
   std::int32_t m_frameLength = 0;
   std::int32_t m_latestLength = 0;
+  // The last frame was a plain "4": its decoded form, from which the latest
+  // frame is rebuilt when it is asked for.
+  bool m_latestIsPlainPage = false;
+  std::array<std::uint8_t, corlette::kMaxFrame> m_pageFrame{};
 
   // substitution stage
   int m_areaCode = corlette::feed::kAnyArea;

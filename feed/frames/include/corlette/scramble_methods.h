@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "corlette/frame_bytes.h"
 #include "platform/export.h"
 
 namespace corlette {
@@ -31,10 +32,21 @@ constexpr std::uint8_t TypeLetter(std::uint8_t type, int method, std::uint8_t ke
 
 // The offset whose low 7 bits trade places with the type byte's: from the
 // check byte and the method; 0 or past L - 4 means L - 4.
-QZ_EXPORT int SwapPosition(std::uint8_t check, int method, int length);
+constexpr int SwapPosition(std::uint8_t check, int method, int length) {
+  const int p = RotateRight(check, method) & 0x0F;
+  return p == 0 || p > length - 4 ? length - 4 : p;
+}
 
 // Exchanges the low 7 bits of offsets 1 and p, unless that would make a 255.
 // Done twice it is no change, so writer and reader both call it.
-QZ_EXPORT void SwapTypeBits(std::span<std::uint8_t> frame, int p);
+inline void SwapTypeBits(std::span<std::uint8_t> frame, int p) {
+  const std::uint8_t type = frame[1];
+  const std::uint8_t other = frame[p];
+  const auto newType = static_cast<std::uint8_t>((type & 0x80) | (other & 0x7F));
+  const auto newOther = static_cast<std::uint8_t>((other & 0x80) | (type & 0x7F));
+  if (newType == 0xFF || newOther == 0xFF) return;
+  frame[1] = newType;
+  frame[p] = newOther;
+}
 
 }  // namespace corlette
