@@ -1,6 +1,6 @@
 #include "corlette/feed_constants.h"
 
-#include <string_view>
+#include <cstddef>
 
 namespace corlette::feed {
 namespace {
@@ -42,20 +42,26 @@ constexpr bool Method5MapIsAPermutation() {
   return seen == 0xFF;
 }
 
-constexpr bool EveryLetterOnce() {
-  std::string_view letters(kScrambledLetters);
-  for (std::size_t i = 0; i < letters.size(); ++i) {
-    if (letters.find(letters[i], i + 1) != std::string_view::npos) return false;
+// Plain loops: string_view's search is not constant under the sanitizers.
+template <std::size_t N>
+constexpr int IndexOf(const char (&letters)[N], char c, int from = 0) {
+  for (int i = from; i < static_cast<int>(N) - 1; ++i) {
+    if (letters[i] == c) return i;
   }
-  for (char c : std::string_view(kLettersBeforeSync)) {
-    if (letters.find(c) == std::string_view::npos) return false;
-  }
-  return letters[kScrambledLetterCount - 1] == '|';
+  return -1;
 }
 
-constexpr bool PageRowsEncodeAll() {
-  return kEncodedCounts[std::string_view(kScrambledLetters).find('h')] == kEncodeAll;
+constexpr bool EveryLetterOnce() {
+  for (int i = 0; i < kScrambledLetterCount; ++i) {
+    if (IndexOf(kScrambledLetters, kScrambledLetters[i], i + 1) >= 0) return false;
+  }
+  for (char c : kLettersBeforeSync) {
+    if (c != '\0' && IndexOf(kScrambledLetters, c) < 0) return false;
+  }
+  return kScrambledLetters[kScrambledLetterCount - 1] == '|';
 }
+
+constexpr bool PageRowsEncodeAll() { return kEncodedCounts[IndexOf(kScrambledLetters, 'h')] == kEncodeAll; }
 
 static_assert(kRotation >= 1 && kRotation <= 7);
 static_assert(kMethod3Rotation >= 1 && kMethod3Rotation <= 7);
@@ -73,7 +79,7 @@ constexpr std::array<LetterInfo, 128> BuildLetterTable() {
   for (int i = 0; i < kScrambledLetterCount; ++i) {
     auto letter = static_cast<unsigned char>(kScrambledLetters[i]);
     table[letter].encoded = kEncodedCounts[i];
-    table[letter].beforeSync = std::string_view(kLettersBeforeSync).find(kScrambledLetters[i]) != std::string_view::npos;
+    table[letter].beforeSync = IndexOf(kLettersBeforeSync, kScrambledLetters[i]) >= 0;
   }
   return table;
 }
