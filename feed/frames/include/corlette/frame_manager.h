@@ -39,8 +39,9 @@ class QZ_EXPORT CFrameManager {
   CFrameManager& operator=(const CFrameManager&) = delete;
 
   // A new, empty stream ring (0 means 8192) and fresh intake state: no key
-  // bytes, no substitution key, counters at 0, not synchronised. Throws
-  // std::bad_alloc when the ring cannot be had.
+  // bytes, no substitution key, area code 7, counters at 0, no server time,
+  // not synchronised. Throws std::bad_alloc when the ring cannot be had, and
+  // then changes nothing.
   void Start(int ringSize);
   // Frees the ring; the stream road ignores bytes until the next Start.
   void Stop();
