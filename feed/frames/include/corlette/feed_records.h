@@ -40,9 +40,6 @@ enum FrameUpdateType : std::int32_t {
   FU_TICKHISTORY = 28,
 };
 
-// The record callback: (type, record, the user value given at registration).
-using QZFrameCallback = void (*)(std::int32_t type, const void* record, std::intptr_t userValue);
-
 inline constexpr int kFieldUpdatePairs = 10;
 inline constexpr std::int32_t kVolumeUnreadable = 0x7FFFFFFF;
 
