@@ -1,0 +1,304 @@
+// Open, create, flush and close of a named container.
+#include "folvane/qzdffile.h"
+
+#include <cstring>
+
+#include "container_names.h"
+#include "cormist/da32.h"
+#include "index_format.h"
+#include "pack_swap.h"
+#include "platform/disk_file.h"
+#include "platform/file_exception.h"
+
+using platform::File;
+using platform::FileException;
+
+struct CQZDFFile::Names : folvane::ContainerNames {
+  using ContainerNames::ContainerNames;
+};
+
+namespace {
+
+constexpr unsigned kIdxHint = CDFDiskFile::hintSequential;
+constexpr unsigned kDataHint = CDFDiskFile::hintRandom;
+
+unsigned ShareFlags(BOOL readOnly, BOOL shared) {
+  if (!shared) return File::shareExclusive;
+  return readOnly ? File::shareDenyNone : File::shareDenyWrite;
+}
+
+unsigned DataHint(BOOL readOnly, BOOL shared) {
+  return kDataHint | (shared && !readOnly ? unsigned{CDFDiskFile::hintSharedWriter} : 0u);
+}
+
+}  // namespace
+
+const char CQZDFFile::m_sSignature[8] = {'Q', 'Z', 'D', 'F', ' ', ' ', ' ', '\0'};
+
+CQZDFFile::CQZDFFile() = default;
+
+CQZDFFile::~CQZDFFile() { Close(); }
+
+BOOL CQZDFFile::Open(const char* path, int, BOOL readOnly, BOOL shared) {
+  return OpenContainer(path, readOnly, shared, OpenMode::normal);
+}
+
+BOOL CQZDFFile::OpenContainer(const char* path, BOOL readOnly, BOOL shared, OpenMode mode) {
+  if (m_idxFile.IsOpen()) Close();
+  Names names(path);
+  m_bReadOnly = readOnly ? TRUE : FALSE;
+  m_bShared = shared ? TRUE : FALSE;
+  if (!readOnly) return OpenWritable(path, names, m_bShared, mode);
+
+  unsigned flags = File::modeRead | ShareFlags(TRUE, shared);
+  if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, kIdxHint, nullptr) ||
+      !m_dataFile.OpenWithHint(names.data.c_str(), flags, DataHint(TRUE, shared), nullptr) || !ReadIdx()) {
+    Abort(FALSE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CQZDFFile::OpenWritable(const char* path, const Names& names, BOOL shared, OpenMode mode) {
+  platform::FileSystem& fs = platform::CurrentFileSystem();
+  if (!folvane::FinishPackSwap(names)) return FALSE;
+  bool haveIdx = fs.Exists(names.idx);
+  bool haveData = fs.Exists(names.data);
+  bool haveMirror = fs.Exists(names.mirror);
+  bool createsNothing = mode == OpenMode::existingOnly;
+  if (!haveIdx && !haveData) return createsNothing ? FALSE : Create(path, shared);
+  if (!haveIdx && haveData && haveMirror) {
+    try {
+      fs.Copy(names.mirror, names.idx);
+    } catch (const std::exception&) {
+      return FALSE;
+    }
+  } else if (!haveIdx || !haveData) {
+    return createsNothing ? FALSE : MoveAsideAndCreate(path, names, shared);
+  }
+
+  // A file held elsewhere or refused to us is left as it is.
+  unsigned flags = File::modeReadWrite | ShareFlags(FALSE, shared);
+  if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, kIdxHint, nullptr) ||
+      !m_dataFile.OpenWithHint(names.data.c_str(), flags, DataHint(FALSE, shared), nullptr)) {
+    Abort(FALSE);
+    return FALSE;
+  }
+  if (!CompareFile(names.mirror.c_str(), m_idxFile) && MirrorIsSound(names.mirror)) {
+    m_idxFile.Close();
+    try {
+      fs.Copy(names.mirror, names.idx);
+    } catch (const std::exception&) {
+      Abort(FALSE);
+      return FALSE;
+    }
+    if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, kIdxHint, nullptr)) {
+      Abort(FALSE);
+      return FALSE;
+    }
+  }
+  Load load = LoadIndex();
+  if (load == Load::ok) return TRUE;
+  Abort(FALSE);
+  if (load == Load::ioError || createsNothing) return FALSE;
+  return MoveAsideAndCreate(path, names, shared);
+}
+
+// A mirror that differs from the index replaces it only when it is an index
+// itself; a half-written mirror must not win over a good index.
+BOOL CQZDFFile::MirrorIsSound(const std::string& mirrorName) {
+  CDFDiskFile mirror;
+  if (!mirror.Open(mirrorName.c_str(), File::modeRead | File::shareDenyWrite)) return FALSE;
+  try {
+    std::vector<std::uint8_t> bytes = folvane::ReadWholeFile(mirror);
+    return folvane::ParseIndex(bytes, true, m_dataFile.GetLength()).has_value();
+  } catch (const std::exception&) {
+    return FALSE;
+  }
+}
+
+BOOL CQZDFFile::MoveAsideAndCreate(const char* path, const Names& names, BOOL shared) {
+  platform::FileSystem& fs = platform::CurrentFileSystem();
+  const std::string* files[] = {&names.idx, &names.data, &names.mirror};
+  std::string suffix = ".bad";
+  for (int n = 2; n < 1000; ++n) {
+    bool taken = false;
+    for (const std::string* file : files) taken = taken || fs.Exists(*file + suffix);
+    if (!taken) break;
+    suffix = ".bad" + std::to_string(n);
+  }
+  try {
+    for (const std::string* file : files)
+      if (fs.Exists(*file)) fs.Rename(*file, *file + suffix);
+  } catch (const std::exception&) {
+    return FALSE;
+  }
+  FileException why(FileException::invalidFile, 0, names.idx);
+  _da32SetErrException(&why, __FILE__, __LINE__);
+  return Create(path, shared);
+}
+
+BOOL CQZDFFile::Create(const char* path, BOOL shared) {
+  if (m_idxFile.IsOpen()) Close();
+  Names names(path);
+  unsigned flags = File::modeReadWrite | File::modeCreate | (shared ? File::shareDenyWrite : File::shareExclusive);
+  m_bReadOnly = FALSE;
+  m_bShared = shared ? TRUE : FALSE;
+  if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, kIdxHint, nullptr) ||
+      !m_dataFile.OpenWithHint(names.data.c_str(), flags, DataHint(FALSE, shared), nullptr)) {
+    Abort(TRUE);
+    return FALSE;
+  }
+  try {
+    m_nDataEnd = folvane::kFirstDataOffset;
+    m_dataFile.SetLength(folvane::kFirstDataOffset);
+    m_idxFile.SetLength(folvane::kBodyOffset);
+  } catch (const std::exception&) {
+    Abort(TRUE);
+    return FALSE;
+  }
+  m_bDirty = TRUE;
+  return WriteIdx(-1);
+}
+
+void CQZDFFile::Close() {
+  if (!m_idxFile.IsOpen()) return;
+  m_bFlushMode = TRUE;
+  Flush(TRUE);
+  Abort(FALSE);
+}
+
+BOOL CQZDFFile::Flush(BOOL mirror) {
+  if (m_bReadOnly || !m_bFlushMode || !m_idxFile.IsOpen()) return TRUE;
+  BOOL mode = m_bHeaderUpdateMode;
+  m_bHeaderUpdateMode = TRUE;
+  BOOL result = WriteIdx(-1);
+  if (result) {
+    try {
+      m_idxFile.Flush();
+      m_dataFile.Flush();
+    } catch (const std::exception&) {
+      result = FALSE;
+    }
+  }
+  if (result && mirror) {
+    Names names(m_idxFile.GetFilePath().c_str());
+    platform::FileSystem& fs = platform::CurrentFileSystem();
+    try {
+      std::vector<std::uint8_t> bytes = folvane::ReadWholeFile(m_idxFile);
+      std::unique_ptr<File> copy = fs.Open(names.mirror, File::modeReadWrite | File::modeCreate | File::shareExclusive);
+      copy->WriteAt(0, bytes.data(), bytes.size());
+      copy->Flush();
+    } catch (const std::exception&) {
+      // A mirror that is not whole must not be taken for one.
+      try {
+        fs.Remove(names.mirror);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  m_bHeaderUpdateMode = mode;
+  return result;
+}
+
+void CQZDFFile::Abort(BOOL remove) {
+  DetachAll();
+  m_itemTable.CleanAll();
+  m_freeList.CleanAll();
+  m_map.RemoveAll();
+  m_nDataEnd = 0;
+  m_bDirty = FALSE;
+  m_bWholeWriteDue = FALSE;
+  std::string idx = m_idxFile.GetFilePath();
+  std::string data = m_dataFile.GetFilePath();
+  m_idxFile.Close();
+  m_dataFile.Close();
+  if (!remove) return;
+  for (const std::string& name : {idx, data}) {
+    if (name.empty()) continue;
+    try {
+      platform::CurrentFileSystem().Remove(name);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void CQZDFFile::DetachAll() {
+  for (CQZDFStream* stream : m_openStreams) {
+    stream->m_pOwner = nullptr;
+    stream->m_pEntry = nullptr;
+    stream->m_nPosition = 0;
+    stream->m_strName.clear();
+  }
+  m_openStreams.clear();
+}
+
+namespace {
+
+// Applies `action` to the index, data and mirror names in this order; FALSE at
+// the first failure.
+template <typename Action>
+BOOL ForEachFile(const char* path, Action action) {
+  folvane::ContainerNames names(path);
+  try {
+    for (const std::string* name : {&names.idx, &names.data, &names.mirror}) action(*name);
+  } catch (const std::exception&) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL CQZDFFile::Remove(const char* path) {
+  return ForEachFile(path, [](const std::string& name) { platform::CurrentFileSystem().Remove(name); });
+}
+
+BOOL CQZDFFile::Rename(const char* oldPath, const char* newPath) {
+  folvane::ContainerNames target(newPath);
+  const std::string* targets[] = {&target.idx, &target.data, &target.mirror};
+  int next = 0;
+  return ForEachFile(oldPath, [&](const std::string& name) { platform::CurrentFileSystem().Rename(name, *targets[next++]); });
+}
+
+void CQZDFFile::SetHeaderUpdateMode(BOOL mode) {
+  mode = mode ? TRUE : FALSE;
+  if (mode == m_bHeaderUpdateMode) return;
+  m_bHeaderUpdateMode = mode;
+  if (mode && !m_bReadOnly && m_idxFile.IsOpen() && m_bDirty) WriteIdx(-1);
+}
+
+void CQZDFFile::SetFlushMode(BOOL mode) {
+  mode = mode ? TRUE : FALSE;
+  if (mode == m_bFlushMode) return;
+  m_bFlushMode = mode;
+  if (mode && !m_bReadOnly && m_idxFile.IsOpen()) Flush(FALSE);
+}
+
+BOOL CQZDFFile::SetType(const char* type) {
+  m_strType = type ? type : "";
+  m_bDirty = TRUE;
+  return WriteIdx(-1);
+}
+
+void CQZDFFile::GetType(char* buffer) const { std::memcpy(buffer, m_strType.c_str(), m_strType.size() + 1); }
+
+void CQZDFFile::SetDiskAllocBoundary(int bytes) {
+  if (bytes == m_nAllocBoundary) return;
+  m_nAllocBoundary = bytes;
+  m_bDirty = TRUE;
+}
+
+void CQZDFFile::SetUserVersion(std::uint32_t version) {
+  m_nUserVersion = version;
+  m_bDirty = TRUE;
+}
+
+BOOL CQZDFFile::VerifyFile() {
+  if (m_bReadOnly) return TRUE;
+  try {
+    return m_dataFile.GetLength() == static_cast<std::uint64_t>(m_nDataEnd);
+  } catch (const std::exception&) {
+    return FALSE;
+  }
+}

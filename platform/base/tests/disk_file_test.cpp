@@ -1,0 +1,164 @@
+#include "platform/disk_file.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/faulty_file_system.h"
+#include "platform/file_exception.h"
+
+namespace {
+
+using platform::File;
+using platform::FileException;
+
+class DiskFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "diskfile-XXXXXX").string();
+    m_dir = ::mkdtemp(pattern.data());
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::string Path(const char* name) const { return m_dir + "/" + name; }
+
+  platform::FileSystem& fs = platform::DiskFileSystem();
+  std::string m_dir;
+};
+
+int CauseOf(auto&& action) {
+  try {
+    action();
+  } catch (const FileException& e) {
+    return e.m_cause;
+  }
+  return FileException::none;
+}
+
+TEST_F(DiskFile, ShareModesHoldBetweenOpenFiles) {
+  constexpr unsigned R = File::modeRead, RW = File::modeReadWrite;
+  struct Case {
+    unsigned first, second;
+    bool granted;
+  } cases[] = {
+      {RW | File::shareExclusive, R | File::shareDenyNone, false},
+      {R | File::shareExclusive, R | File::shareDenyNone, false},
+      {RW | File::shareDenyWrite, R | File::shareDenyNone, true},    // a shared writer admits readers
+      {RW | File::shareDenyWrite, RW | File::shareDenyWrite, false},  // but no second writer
+      {R | File::shareDenyNone, RW | File::shareDenyWrite, true},     // a reader admits the writer
+      {R | File::shareDenyWrite, RW | File::shareDenyNone, false},
+      {R | File::shareDenyNone, R | File::shareDenyNone, true},
+      {RW | File::shareDenyNone, R | File::shareDenyRead, false},
+      {R | File::shareDenyWrite, R | File::shareDenyWrite, true},
+      {RW | File::shareDenyNone, RW | File::shareExclusive, false},
+  };
+  std::ofstream(Path("f")) << "x";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.first << " then " << c.second);
+    auto first = fs.Open(Path("f"), c.first);
+    int cause = CauseOf([&] { fs.Open(Path("f"), c.second); });
+    EXPECT_EQ(cause, c.granted ? FileException::none : FileException::sharingViolation);
+  }
+  // Closing gives the file back.
+  { auto exclusive = fs.Open(Path("f"), RW | File::shareExclusive); }
+  EXPECT_NO_THROW(fs.Open(Path("f"), RW | File::shareExclusive));
+}
+
+TEST_F(DiskFile, ShareModesHoldAcrossProcesses) {
+  std::ofstream(Path("f")) << "x";
+  auto held = fs.Open(Path("f"), File::modeReadWrite | File::shareExclusive);
+  pid_t child = ::fork();
+  if (child == 0) {
+    int cause = CauseOf([&] { platform::DiskFileSystem().Open(Path("f"), File::modeRead | File::shareDenyNone); });
+    ::_exit(cause);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), FileException::sharingViolation);
+}
+
+TEST_F(DiskFile, ReplacingOpenKeepsAFileItMayNotHave) {
+  std::ofstream(Path("f")) << "keep me";
+  auto held = fs.Open(Path("f"), File::modeRead | File::shareDenyWrite);
+  EXPECT_EQ(CauseOf([&] { fs.Open(Path("f"), File::modeReadWrite | File::modeCreate); }),
+            FileException::sharingViolation);
+  EXPECT_EQ(std::filesystem::file_size(Path("f")), 7u);
+}
+
+TEST_F(DiskFile, CreateModes) {
+  std::ofstream(Path("f")) << "12345";
+  EXPECT_EQ(fs.Open(Path("f"), File::modeReadWrite | File::modeCreate | File::modeNoTruncate)->GetLength(), 5u);
+  EXPECT_EQ(fs.Open(Path("f"), File::modeReadWrite | File::modeCreate)->GetLength(), 0u);
+  EXPECT_EQ(CauseOf([&] { fs.Open(Path("missing"), File::modeRead); }), FileException::fileNotFound);
+  EXPECT_EQ(CauseOf([&] { fs.Open(Path("no/such/folder"), File::modeReadWrite | File::modeCreate); }),
+            FileException::fileNotFound);
+  EXPECT_EQ(CauseOf([&] { fs.Open(m_dir, File::modeRead); }), FileException::accessDenied);
+}
+
+TEST_F(DiskFile, ReadWriteAtOffsetsAndLength) {
+  auto file = fs.Open(Path("f"), File::modeReadWrite | File::modeCreate);
+  EXPECT_EQ(file->GetFilePath(), Path("f"));
+  file->WriteAt(10, "abc", 3);
+  EXPECT_EQ(file->GetLength(), 13u);
+  char buffer[20] = {};
+  EXPECT_EQ(file->ReadAt(8, buffer, 20), 5u);  // short at the end
+  EXPECT_EQ(std::string(buffer, 5), std::string("\0\0abc", 5));
+  file->SetLength(4096 + 13);
+  std::vector<char> tail(4096, 'x');
+  EXPECT_EQ(file->ReadAt(13, tail.data(), tail.size()), 4096u);
+  EXPECT_EQ(tail, std::vector<char>(4096, '\0'));
+  file->SetLength(11);
+  EXPECT_EQ(file->ReadAt(10, buffer, 20), 1u);
+  EXPECT_EQ(buffer[0], 'a');
+  file->Flush();
+}
+
+TEST_F(DiskFile, RenameRemoveCopy) {
+  std::ofstream(Path("a")) << "new";
+  std::ofstream(Path("b")) << "old and longer";
+  fs.Copy(Path("b"), Path("c"));
+  fs.Rename(Path("a"), Path("b"));
+  EXPECT_FALSE(fs.Exists(Path("a")));
+  std::string text;
+  std::ifstream(Path("b")) >> text;
+  EXPECT_EQ(text, "new");
+  EXPECT_EQ(std::filesystem::file_size(Path("c")), 14u);
+  fs.Remove(Path("c"));
+  EXPECT_EQ(CauseOf([&] { fs.Remove(Path("c")); }), FileException::fileNotFound);
+  EXPECT_EQ(CauseOf([&] { fs.Rename(Path("c"), Path("d")); }), FileException::fileNotFound);
+}
+
+TEST_F(DiskFile, UniqueFilesAndFreeSpace) {
+  std::string one = fs.CreateUniqueFile(m_dir, "ttt");
+  std::string two = fs.CreateUniqueFile(m_dir, "ttt");
+  EXPECT_NE(one, two);
+  EXPECT_EQ(one.rfind(m_dir + "/ttt", 0), 0u);
+  EXPECT_EQ(one.substr(one.size() - 4), ".tmp");
+  EXPECT_TRUE(fs.Exists(one));
+  EXPECT_GT(fs.FreeSpace(Path("not-yet-there")).value_or(0), 0u);
+}
+
+TEST_F(DiskFile, FaultyFileSystemFailsTheChosenWrite) {
+  platform::FaultyFileSystem faulty;
+  auto file = faulty.Open(Path("f"), File::modeReadWrite | File::modeCreate);  // write 1
+  faulty.FailWrite(2, /*crash=*/true);
+  file->WriteAt(0, "a", 1);
+  EXPECT_EQ(CauseOf([&] { file->WriteAt(1, "b", 1); }), FileException::hardIO);
+  EXPECT_EQ(CauseOf([&] { file->SetLength(0); }), FileException::hardIO);  // after the crash
+  EXPECT_EQ(file->GetLength(), 1u);
+  faulty.FailWrite(0);
+  faulty.FailRead(1);
+  char c;
+  EXPECT_EQ(CauseOf([&] { file->ReadAt(0, &c, 1); }), FileException::hardIO);
+  EXPECT_EQ(file->ReadAt(0, &c, 1), 1u);
+  platform::ScopedFileSystem scoped(faulty);
+  EXPECT_EQ(&platform::CurrentFileSystem(), &faulty);
+}
+
+}  // namespace
