@@ -17,10 +17,12 @@
 namespace platform {
 
 // The three readiness watches of one socket, on the thread that created it.
+// They own the descriptor, so that it is closed after them, on their thread.
 class AsyncSocket::Notifiers : public QObject {
  public:
   Notifiers(int fd, AsyncSocket* socket, unsigned generation)
-      : read(fd, QSocketNotifier::Read, this),
+      : m_fd(fd),
+        read(fd, QSocketNotifier::Read, this),
         write(fd, QSocketNotifier::Write, this),
         urgent(fd, QSocketNotifier::Exception, this) {
     read.setEnabled(false);
@@ -31,8 +33,16 @@ class AsyncSocket::Notifiers : public QObject {
     connect(&urgent, &QSocketNotifier::activated, this, [socket, generation] { socket->OnUrgent(generation); });
   }
 
+  ~Notifiers() override {
+    read.setEnabled(false);
+    write.setEnabled(false);
+    urgent.setEnabled(false);
+    ::close(m_fd);
+  }
+
   bool OnOwnThread() const { return thread() == QThread::currentThread(); }
 
+  const int m_fd;
   QSocketNotifier read;
   QSocketNotifier write;
   QSocketNotifier urgent;
@@ -82,7 +92,13 @@ bool AsyncSocket::Create(long events) {
   m_readArmed = m_urgentArmed = true;
   m_resetError = 0;
   m_sendBlocked = false;
-  auto* notifiers = new Notifiers(fd, this, m_generation);
+  Notifiers* notifiers = nullptr;
+  try {
+    notifiers = new Notifiers(fd, this, m_generation);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
   {
     std::lock_guard lock(m_fdMutex);
     m_fd = fd;
@@ -183,14 +199,15 @@ void AsyncSocket::Close() {
   m_connecting = m_connected = false;
   m_sendBlocked = false;
   if (notifiers) {
-    // The watches go before the descriptor, so that no poll sees it closed.
-    // Qt allows a notifier to be deleted from its own activation.
+    // Qt allows a notifier to be deleted from its own activation; on another
+    // thread the watches and the descriptor go when that thread gets to it.
     if (notifiers->OnOwnThread())
       delete notifiers;
     else
       notifiers->deleteLater();
+  } else if (fd >= 0) {
+    ::close(fd);
   }
-  if (fd >= 0) ::close(fd);
 }
 
 void AsyncSocket::OnReceive(int) {}

@@ -132,13 +132,7 @@ TEST(AsyncSocket, ARefusedConnectIsReportedOnceAndThenNothing) {
 TEST(AsyncSocket, AConnectThatGetsNoAnswerTimesOut) {
   // A listener whose queue is full drops further connection requests; the
   // user time-out cuts the wait for an answer to the first retry (about 1 s).
-  loopback::Listener full("127.0.0.44", 0);
-  std::vector<RecordingSocket> fillers(2);
-  for (RecordingSocket& filler : fillers) {
-    ASSERT_TRUE(filler.Create());
-    filler.Connect(full.Address(), full.Port());
-  }
-  PumpFor(100);
+  loopback::FullListener full("127.0.0.44");
   RecordingSocket socket;
   ASSERT_TRUE(socket.Create());
   unsigned userTimeoutMs = 100;

@@ -114,13 +114,15 @@ class Peer {
   Fd m_fd;
 };
 
-// A listener on `address` (127.x.y.z) and a port the system picks.
+// A listener on `address` (127.x.y.z) and a port the system picks; a
+// receive buffer size given here holds for the connections it accepts.
 class Listener {
  public:
-  explicit Listener(const char* address, int backlog = 8) : m_address(address) {
+  explicit Listener(const char* address, int backlog = 8, int receiveBuffer = 0) : m_address(address) {
     m_fd = Fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     int on = 1;
     ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (receiveBuffer > 0) ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     ::inet_pton(AF_INET, address, &local.sin_addr);
@@ -159,6 +161,29 @@ class Listener {
   std::string m_address;
   Fd m_fd;
   unsigned m_port = 0;
+};
+
+// A listener whose queue is full, so that further connection requests get
+// no answer and time out.
+class FullListener {
+ public:
+  explicit FullListener(const char* address) : m_listener(address, 0) {
+    for (Fd& filler : m_fillers) {
+      filler = Fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+      sockaddr_in peer{};
+      peer.sin_family = AF_INET;
+      peer.sin_port = htons(static_cast<std::uint16_t>(m_listener.Port()));
+      ::inet_pton(AF_INET, address, &peer.sin_addr);
+      ::connect(filler.Get(), reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+    }
+    ::usleep(100 * 1000);  // let the queue fill
+  }
+  const char* Address() const { return m_listener.Address(); }
+  unsigned Port() const { return m_listener.Port(); }
+
+ private:
+  Listener m_listener;
+  Fd m_fillers[2];
 };
 
 // A port on `address` where nothing listens (bound once, then released).

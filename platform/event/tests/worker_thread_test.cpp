@@ -45,4 +45,17 @@ TEST(WorkerThread, QuitEndsTheLoopWithoutWaitingForARound) {
   EXPECT_TRUE(worker.Wait(2000));
 }
 
+TEST(WorkerThread, InvokeRunsATaskOnTheWorkerAndWaitsForIt) {
+  WorkerThread worker;
+  SyncEvent stop;
+  ASSERT_TRUE(worker.Start([&] { WorkerThread::RunLoopUntil(stop, 50); }));
+  QThread* ranOn = nullptr;
+  EXPECT_TRUE(worker.Invoke([&] { ranOn = QThread::currentThread(); }));
+  EXPECT_NE(ranOn, nullptr);
+  EXPECT_NE(ranOn, QThread::currentThread());
+  stop.Set();
+  ASSERT_TRUE(worker.Wait(2000));
+  EXPECT_FALSE(worker.Invoke([] {}));
+}
+
 }  // namespace

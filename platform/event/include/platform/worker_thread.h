@@ -6,9 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "platform/export.h"
 #include "platform/sync_event.h"
+
+class QObject;
 
 namespace platform {
 
@@ -29,6 +32,10 @@ class QZ_EXPORT WorkerThread {
   bool Wait(int timeoutMs = -1);
   // Makes the loop run by RunLoopUntil return soon; from any thread.
   void Quit();
+  bool IsCurrentThread() const;
+  // Runs `task` on the worker's loop and waits for it (at once when called on
+  // the worker). FALSE when it did not run: the thread ended first.
+  bool Invoke(std::function<void()> task);
 
   // On the worker: services the thread's events until `stop` is set or Quit
   // is called, looking at `stop` at least every `roundMs`.
@@ -37,6 +44,8 @@ class QZ_EXPORT WorkerThread {
  private:
   class Thread;
   std::unique_ptr<Thread> m_thread;
+  std::mutex m_contextMutex;
+  QObject* m_context = nullptr;  // lives on the worker while its body runs
 };
 
 }  // namespace platform
