@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace wirelo {
@@ -21,19 +22,24 @@ struct FrameScan {
   std::size_t length = 0;    // FF to 00, both counted, when complete
 };
 
-// The latest FF before the first 00 that follows an FF ends a frame; a 00
-// before any FF is skipped.
+// The first 00 after the first FF ends a frame, which starts at the latest FF
+// before that 00; a 00 before any FF is skipped. Without an end, `start` is
+// the latest FF.
 inline FrameScan ScanFrame(std::span<const std::uint8_t> bytes) {
   FrameScan scan;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == kFrameStart) {
-      scan.sawStart = true;
-      scan.start = i;
-    } else if (bytes[i] == kFrameEnd && scan.sawStart) {
-      scan.complete = true;
-      scan.length = i - scan.start + 1;
-      return scan;
-    }
+  const std::uint8_t* begin = bytes.data();
+  const std::uint8_t* end = begin + bytes.size();
+  const auto* first = static_cast<const std::uint8_t*>(std::memchr(begin, kFrameStart, bytes.size()));
+  if (first == nullptr) return scan;
+  scan.sawStart = true;
+  const auto* stop = static_cast<const std::uint8_t*>(std::memchr(first, kFrameEnd, static_cast<std::size_t>(end - first)));
+  const std::uint8_t* searchEnd = stop ? stop : end;
+  const auto* latest =
+      static_cast<const std::uint8_t*>(memrchr(first, kFrameStart, static_cast<std::size_t>(searchEnd - first)));
+  scan.start = static_cast<std::size_t>(latest - begin);
+  if (stop != nullptr) {
+    scan.complete = true;
+    scan.length = static_cast<std::size_t>(stop - latest) + 1;
   }
   return scan;
 }

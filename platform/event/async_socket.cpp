@@ -57,6 +57,23 @@ int Fail(int socketError) {
 
 int FailErrno() { return Fail(SocketErrorFromErrno(errno)); }
 
+// Receive errors after which the connection carries nothing more.
+bool EndsTheStream(int error) {
+  switch (error) {
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ECONNREFUSED:
+    case ETIMEDOUT:
+    case EPIPE:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The IPv4 address of a dotted text or a host name.
 bool Resolve(const char* host, in_addr* address) {
   if (inet_pton(AF_INET, host, address) == 1) return true;
@@ -90,7 +107,8 @@ bool AsyncSocket::Create(long events) {
   m_events = events;
   m_connecting = m_connected = m_closeReported = false;
   m_readArmed = m_urgentArmed = true;
-  m_resetError = 0;
+  m_streamEnded = false;
+  m_endError = 0;
   m_sendBlocked = false;
   Notifiers* notifiers = nullptr;
   try {
@@ -110,6 +128,7 @@ bool AsyncSocket::Create(long events) {
 bool AsyncSocket::AsyncSelect(long events) {
   if (!IsOpen()) return Fail(WSAENOTSOCK), false;
   m_events = events;
+  m_readArmed = m_urgentArmed = true;
   Rearm();
   return true;
 }
@@ -165,13 +184,18 @@ int AsyncSocket::Receive(void* buffer, int length, int flags) {
   else
     m_readArmed = true;
   if (m_dispatchDepth == 0) Rearm();
+  if (m_streamEnded && !(flags & MSG_OOB)) return Fail(WSAEWOULDBLOCK);
   ssize_t received = ::recv(m_fd, buffer, static_cast<size_t>(length), flags | MSG_DONTWAIT);
-  if (received < 0) {
-    int error = errno;
-    if (error == ECONNRESET) m_resetError = WSAECONNRESET;
-    return Fail(SocketErrorFromErrno(error));
+  if (received > 0 || (received == 0 && length == 0)) return static_cast<int>(received);
+  const int error = received == 0 ? 0 : errno;
+  if (received == 0 || EndsTheStream(error)) {
+    // The end goes to OnClose: after this handler, or from the loop (the
+    // descriptor stays readable) when no handler runs.
+    m_streamEnded = true;
+    m_endError = SocketErrorFromErrno(error);
+    return Fail(WSAEWOULDBLOCK);
   }
-  return static_cast<int>(received);
+  return Fail(SocketErrorFromErrno(error));
 }
 
 bool AsyncSocket::SetSockOpt(int option, const void* value, socklen_t length, int level) {
@@ -271,31 +295,40 @@ void AsyncSocket::FinishConnect(unsigned generation) {
   if (generation == m_generation) Rearm();
 }
 
-void AsyncSocket::OnReadable(unsigned generation) {
-  if (generation != m_generation) return;
-  if (m_connecting) return FinishConnect(generation);
-  // A peek tells data from the end of the stream, so that the end is
-  // reported once, by OnClose, and never as an empty receive.
-  char probe;
-  ssize_t peeked = ::recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-  if (peeked > 0) {
-    m_readArmed = false;
-    if (Selected(FD_READ)) {
-      Dispatch dispatch(*this);
-      OnReceive(0);
-    }
-    if (generation == m_generation) Rearm();
-    return;
-  }
-  int error = m_resetError;
-  if (peeked < 0) {
-    if (errno == EAGAIN || errno == EINTR) return;
-    error = SocketErrorFromErrno(errno);
-  }
+void AsyncSocket::ReportEnd() {
   m_closeReported = true;
   Rearm();
   Dispatch dispatch(*this);
-  if (Selected(FD_CLOSE)) OnClose(error);
+  if (Selected(FD_CLOSE)) OnClose(m_endError);
+}
+
+void AsyncSocket::OnReadable(unsigned generation) {
+  if (generation != m_generation) return;
+  if (m_connecting) return FinishConnect(generation);
+  if (m_streamEnded) return ReportEnd();
+  if (Selected(FD_READ)) {
+    m_readArmed = false;
+    {
+      Dispatch dispatch(*this);
+      OnReceive(0);
+    }
+    if (generation != m_generation) return;
+    if (m_streamEnded) return ReportEnd();
+    Rearm();
+    return;
+  }
+  // Nobody receives: look whether the readiness is data or the end.
+  char probe;
+  ssize_t peeked = ::recv(m_fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (peeked > 0) {
+    m_readArmed = false;  // until a Receive or another selection
+    Rearm();
+    return;
+  }
+  if (peeked < 0 && !EndsTheStream(errno)) return;
+  m_streamEnded = true;
+  m_endError = peeked == 0 ? 0 : SocketErrorFromErrno(errno);
+  ReportEnd();
 }
 
 void AsyncSocket::OnWritable(unsigned generation) {

@@ -64,7 +64,7 @@ TEST(ConnParam, ShowParamDbShowsANoticeForTheKnownTypesOnly) {
   EXPECT_EQ(recorder.Messages()[0].text, "Not Implemented yet");
 }
 
-TEST(Handles, CountUpSkipHandlesInUseAndWrapPast65535ToFreeLowOnes) {
+TEST(ConnHandles, CountUpSkipHandlesInUseAndWrapPast65535ToFreeLowOnes) {
   CConnLibApp app;
   EXPECT_EQ(app.AddEntry()->handle, 1);
   EXPECT_EQ(app.AddEntry()->handle, 2);
@@ -79,7 +79,7 @@ TEST(Handles, CountUpSkipHandlesInUseAndWrapPast65535ToFreeLowOnes) {
   EXPECT_EQ(app.AddEntry()->handle, 5);
 }
 
-TEST(Handles, NoneIsGivenWhenAll65535AreInUse) {
+TEST(ConnHandles, NoneIsGivenWhenAll65535AreInUse) {
   CConnLibApp app;
   for (int i = 1; i <= CConnLibApp::kMaxHandle; ++i) ASSERT_NE(app.AddEntry(), nullptr);
   EXPECT_EQ(app.AddEntry(), nullptr);
@@ -88,7 +88,7 @@ TEST(Handles, NoneIsGivenWhenAll65535AreInUse) {
   EXPECT_EQ(app.AddEntry()->handle, 40000);
 }
 
-TEST(Handles, EntriesBeingSetUpAreNotFound) {
+TEST(ConnHandles, EntriesBeingSetUpAreNotFound) {
   CConnLibApp app;
   ConnEntry* entry = app.AddEntry();
   EXPECT_EQ(app.FindEntry(entry->handle), nullptr);
@@ -102,7 +102,7 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
   return bytes;
 }
 
-TEST(ReadFrame, CutsFramesOutOfTheReceivedBytes) {
+TEST(ConnReadFrame, CutsFramesOutOfTheReceivedBytes) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> input;

@@ -14,7 +14,9 @@
 //   socket can take data after a Send would have blocked or was partial, and
 //   while HasPendingSend() says that bytes are waiting.
 // - OnClose comes exactly once per connection, after the data received before
-//   the close was taken: with 0 for an orderly close, else the reason (a reset).
+//   the close was taken: with 0 for an orderly close, else the reason (a
+//   reset). Receive never reports the end itself: it answers WSAEWOULDBLOCK
+//   there, so that a handler sees the end in one place only.
 // - OnOutOfBandData comes when urgent data arrives, again only after a
 //   Receive with MSG_OOB.
 // A handler may Close the socket and Create and Connect it again.
@@ -63,7 +65,8 @@ class QZ_EXPORT AsyncSocket {
   // Bytes the socket took, or SOCKET_ERROR with the last error (WSAEWOULDBLOCK
   // when it takes nothing now). May be called from any thread.
   int Send(const void* data, int length, int flags = 0);
-  // Bytes received, 0 when the peer closed, or SOCKET_ERROR with the last error.
+  // Bytes received, or SOCKET_ERROR with the last error (WSAEWOULDBLOCK when
+  // nothing waits, also once the stream has ended: OnClose tells that).
   int Receive(void* buffer, int length, int flags = 0);
   bool SetSockOpt(int option, const void* value, socklen_t length, int level = SOL_SOCKET);
   bool GetSockOpt(int option, void* value, socklen_t* length, int level = SOL_SOCKET);
@@ -96,6 +99,7 @@ class QZ_EXPORT AsyncSocket {
   void OnWritable(unsigned generation);
   void OnUrgent(unsigned generation);
   void FinishConnect(unsigned generation);
+  void ReportEnd();
   void Rearm();
   bool Selected(long event) const { return (m_events & event) != 0; }
 
@@ -110,7 +114,8 @@ class QZ_EXPORT AsyncSocket {
   int m_dispatchDepth = 0;      // handler calls in progress
   bool m_readArmed = true;      // OnReceive may come
   bool m_urgentArmed = true;    // OnOutOfBandData may come
-  int m_resetError = 0;         // a reset seen by Receive, reported by OnClose
+  bool m_streamEnded = false;   // Receive met the end, which OnClose reports
+  int m_endError = 0;           // 0 for an orderly end, else its reason
   std::atomic<bool> m_sendBlocked{false};
 };
 
