@@ -20,6 +20,16 @@ TEST(ConnParam, IsA264ByteBlockOfSizeHostAndPort) {
   static_assert(offsetof(QZConnParam, host) == 4);
   static_assert(offsetof(QZConnParam, port) == 260);
   EXPECT_EQ(WM_CONNNOTIFY, 0x537u);
+
+  QZConnParam param = MakeParam("10.1.2.3", 6802);
+  std::vector<std::uint8_t> bytes(sizeof param);
+  std::memcpy(bytes.data(), &param, sizeof param);
+  std::vector<std::uint8_t> golden(264, 0);
+  const std::uint8_t head[] = {0x08, 0x01, 0x00, 0x00, '1', '0', '.', '1', '.', '2', '.', '3'};
+  std::copy(std::begin(head), std::end(head), golden.begin());
+  golden[260] = 0x92;  // 6802 = 0x1A92
+  golden[261] = 0x1A;
+  EXPECT_EQ(bytes, golden);
 }
 
 TEST(ConnParam, AnInvalidBlockOpensNothingAndLeavesNoEntry) {
