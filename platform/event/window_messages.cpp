@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,21 +16,37 @@
 namespace platform {
 namespace {
 
-const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kDrainMessages = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-struct PostedMessage : QEvent {
-  PostedMessage(HWND target, UINT message, WPARAM w, LPARAM l)
-      : QEvent(kPostedMessage), hwnd(target), msg(message), wParam(w), lParam(l) {}
+struct PostedMessage {
   HWND hwnd;
   UINT msg;
   WPARAM wParam;
   LPARAM lParam;
 };
 
-// Lives on the thread of the windows it serves and hands them their messages.
+// Lives on the thread of the windows it serves and hands them their posted
+// messages. Posts queue here and wake the thread's event loop only when the
+// queue was empty: one wake-up carries every message posted meanwhile, while
+// a message posted during delivery waits for the next round, so input and
+// painting still get their turn between rounds.
 class Dispatcher : public QObject {
  public:
+  void Post(const PostedMessage& message) {
+    std::lock_guard lock(m_queueMutex);
+    m_queue.push_back(message);
+    if (m_wakeScheduled) return;
+    m_wakeScheduled = true;
+    QCoreApplication::postEvent(this, new QEvent(kDrainMessages));
+  }
+
   bool event(QEvent* event) override;
+
+ private:
+  std::mutex m_queueMutex;
+  std::deque<PostedMessage> m_queue;
+  bool m_wakeScheduled = false;
+
 };
 
 struct WindowEntry {
@@ -67,9 +84,14 @@ LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool Dispatcher::event(QEvent* event) {
-  if (event->type() != kPostedMessage) return QObject::event(event);
-  auto* posted = static_cast<PostedMessage*>(event);
-  Deliver(posted->hwnd, posted->msg, posted->wParam, posted->lParam);
+  if (event->type() != kDrainMessages) return QObject::event(event);
+  std::deque<PostedMessage> round;
+  {
+    std::lock_guard lock(m_queueMutex);
+    round.swap(m_queue);
+    m_wakeScheduled = false;
+  }
+  for (const PostedMessage& posted : round) Deliver(posted.hwnd, posted.msg, posted.wParam, posted.lParam);
   return true;
 }
 
@@ -141,7 +163,7 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   std::lock_guard lock(g_mutex);  // the window cannot go between the check and the post
   Dispatcher* dispatcher = nullptr;
   if (hwnd == 0 || !Find(hwnd, nullptr, &dispatcher)) return false;
-  QCoreApplication::postEvent(dispatcher, new PostedMessage(hwnd, message, wParam, lParam));
+  dispatcher->Post(PostedMessage{hwnd, message, wParam, lParam});
   return true;
 }
 
