@@ -18,9 +18,9 @@ std::uint32_t BucketsFor(int items) {
 
 }  // namespace
 
-BOOL CQZDFFile::ReadIdx() { return LoadIndex() == Load::ok ? TRUE : FALSE; }
+BOOL CQZDFFile::ReadIdx() { return LoadIndexFile() == IndexLoad::ok ? TRUE : FALSE; }
 
-CQZDFFile::Load CQZDFFile::LoadIndex() {
+CQZDFFileBase::IndexLoad CQZDFFile::LoadIndexFile() {
   if (IsReadOnlySharedFile()) InvalidateIdxReadCache();
   m_itemTable.CleanAll();
   m_freeList.CleanAll();
@@ -31,9 +31,9 @@ CQZDFFile::Load CQZDFFile::LoadIndex() {
     std::vector<std::uint8_t> bytes = folvane::ReadWholeFile(m_idxFile);
     image = folvane::ParseIndex(bytes, !m_bReadOnly, m_dataFile.GetLength());
   } catch (const std::exception&) {
-    return Load::ioError;
+    return IndexLoad::ioError;
   }
-  if (!image) return Load::damaged;
+  if (!image) return IndexLoad::damaged;
   try {
     if (image->headerMatches) {
       m_nUserVersion = image->userVersion;
@@ -49,9 +49,9 @@ CQZDFFile::Load CQZDFFile::LoadIndex() {
     if (!m_bReadOnly) AdjustFileSize();
     BuildMap();
   } catch (const std::exception&) {
-    return Load::ioError;
+    return IndexLoad::ioError;
   }
-  return Load::ok;
+  return IndexLoad::ok;
 }
 
 void CQZDFFile::InstallTable(std::vector<CItemEntry>& items, std::vector<CItemEntry>& blocks) {

@@ -105,15 +105,13 @@ class QZ_EXPORT CQZDFFile : public CQZDFFileBase {
   std::uint32_t m_nUserVersion = 0;
 
  private:
-  enum class Load { ok, ioError, damaged };
   enum class OpenMode { normal, existingOnly };
-  struct Names;
 
   BOOL OpenContainer(const char* path, BOOL readOnly, BOOL shared, OpenMode mode);
-  BOOL OpenWritable(const char* path, const Names& names, BOOL shared, OpenMode mode);
-  BOOL MoveAsideAndCreate(const char* path, const Names& names, BOOL shared);
-  BOOL MirrorIsSound(const std::string& mirrorName);
-  Load LoadIndex();
+  IndexLoad LoadIndexFile() override;
+  bool IsSoundIndex(std::span<const std::uint8_t> bytes, std::uint64_t dataLength) override;
+  BOOL CreateAfresh(const char* path, BOOL shared) override { return Create(path, shared); }
+  void CloseFiles() override { Abort(FALSE); }
   void InstallTable(std::vector<CItemEntry>& items, std::vector<CItemEntry>& blocks);
   void DetachAll();
 
