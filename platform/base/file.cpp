@@ -1,0 +1,7 @@
+#include "platform/file.h"
+
+namespace platform {
+
+CFile::~CFile() = default;
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/export.h"
+
+namespace qelres {
+
+// String ids of the terminal's own table.
+inline constexpr std::uint32_t kQuoteFieldFirst = 12100;  // + field id 0..28
+inline constexpr int kQuoteFieldCount = 29;
+
+// Adds the terminal's strings in its three languages to the program's table;
+// once per process, later calls do nothing.
+QZ_EXPORT void RegisterProgramStrings();
+
+}  // namespace qelres
