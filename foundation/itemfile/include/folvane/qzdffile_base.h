@@ -8,6 +8,7 @@
 #include "folvane/df_disk_file.h"
 #include "folvane/types.h"
 #include "platform/export.h"
+#include "platform/object.h"
 
 class CQZDFStream;
 
@@ -15,7 +16,7 @@ class CQZDFStream;
 // and shared modes, and the delayed sync of shared readers. A container P is
 // P.idx (index), P.bdf (item bytes) and P.mir (a copy of the index made at
 // every close).
-class QZ_EXPORT CQZDFFileBase {
+class QZ_EXPORT CQZDFFileBase : public platform::CObject {
  public:
   static const char m_szIdxExt[];
   static const char m_szDataExt[];
