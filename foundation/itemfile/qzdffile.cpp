@@ -121,6 +121,8 @@ void CQZDFFile::Abort(BOOL remove) {
   m_nDataEnd = 0;
   m_bDirty = FALSE;
   m_bWholeWriteDue = FALSE;
+  m_headerOnDisk.clear();
+  m_nIdxLength = -1;
   std::string idx = m_idxFile.GetFilePath();
   std::string data = m_dataFile.GetFilePath();
   m_idxFile.Close();

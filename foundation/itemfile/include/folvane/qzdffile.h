@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "folvane/item_entry.h"
 #include "folvane/qzdffile_base.h"
@@ -119,4 +120,8 @@ class QZ_EXPORT CQZDFFile : public CQZDFFileBase {
   // record (a failed or skipped write, entries dropped on reading): the next
   // write must be a whole one.
   BOOL m_bWholeWriteDue = FALSE;
+  // What the index file holds, so a write skips an unchanged header and the
+  // length query: a header of zero bytes and a length of -1 mean unknown.
+  std::vector<std::uint8_t> m_headerOnDisk;
+  std::int64_t m_nIdxLength = -1;
 };
