@@ -148,4 +148,16 @@ std::vector<std::uint8_t> ReadWholeFile(CDFDiskFile& file) {
   return bytes;
 }
 
+bool ReadTimeTagOf(CDFDiskFile& file, platform::SystemTime& tag) {
+  try {
+    std::uint8_t bytes[16];
+    if (file.ReadAt(kTimeTagOffset, bytes, sizeof bytes) != sizeof bytes) return false;
+    ByteReader in(bytes);
+    tag = ReadTimeTag(in);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace folvane

@@ -56,5 +56,7 @@ std::vector<std::uint8_t> BuildHeader(const char (&signature)[8], std::uint32_t 
                                       std::optional<std::int32_t> boundary);
 
 std::vector<std::uint8_t> ReadWholeFile(CDFDiskFile& file);
+// The time tag at 1028 of an index file; false when it cannot be read.
+bool ReadTimeTagOf(CDFDiskFile& file, platform::SystemTime& tag);
 
 }  // namespace folvane

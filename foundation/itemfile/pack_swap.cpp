@@ -18,11 +18,13 @@ std::string MarkerOf(const ContainerNames& target) { return target.Base() + ".pa
 
 std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
-void RemoveQuietly(const std::string& path) {
+bool RemoveQuietly(const std::string& path) {
   try {
     platform::FileSystem& fs = platform::CurrentFileSystem();
     if (fs.Exists(path)) fs.Remove(path);
+    return true;
   } catch (const std::exception&) {
+    return false;
   }
 }
 
@@ -52,7 +54,8 @@ void RollForward(const ContainerNames& target, const ContainerNames& packed) {
     if (fs.Exists(*to[k])) fs.Rename(*to[k], *to[k] + ".old");
     fs.Rename(*from[k], *to[k]);
   }
-  for (const std::string* name : to) RemoveQuietly(*name + ".old");
+  for (const std::string* name : to)
+    if (fs.Exists(*name + ".old")) fs.Remove(*name + ".old");
   fs.Remove(MarkerOf(target));
   RemoveQuietly(packed.Base() + ".tmp");
 }
@@ -115,8 +118,10 @@ bool SwapInPacked(const ContainerNames& target, const ContainerNames& packed) {
     }
     return false;
   }
-  for (const std::string* name : to) RemoveQuietly(*name + ".old");
-  RemoveQuietly(marker);
+  // The marker goes last: while it is there the next open clears what is left.
+  bool cleared = true;
+  for (const std::string* name : to) cleared = RemoveQuietly(*name + ".old") && cleared;
+  if (cleared) RemoveQuietly(marker);
   return true;
 }
 

@@ -6,30 +6,17 @@
 #include "container_names.h"
 #include "cormist/da32.h"
 #include "index_format.h"
-#include "pack_swap.h"
 #include "platform/disk_file.h"
 #include "platform/file_exception.h"
 
 using platform::File;
 using platform::FileException;
 
-struct CQZDFFile::Names : folvane::ContainerNames {
-  using ContainerNames::ContainerNames;
-};
+using Names = folvane::ContainerNames;
 
 namespace {
 
 constexpr unsigned kIdxHint = CDFDiskFile::hintSequential;
-constexpr unsigned kDataHint = CDFDiskFile::hintRandom;
-
-unsigned ShareFlags(BOOL readOnly, BOOL shared) {
-  if (!shared) return File::shareExclusive;
-  return readOnly ? File::shareDenyNone : File::shareDenyWrite;
-}
-
-unsigned DataHint(BOOL readOnly, BOOL shared) {
-  return kDataHint | (shared && !readOnly ? unsigned{CDFDiskFile::hintSharedWriter} : 0u);
-}
 
 }  // namespace
 
@@ -48,7 +35,7 @@ BOOL CQZDFFile::OpenContainer(const char* path, BOOL readOnly, BOOL shared, Open
   Names names(path);
   m_bReadOnly = readOnly ? TRUE : FALSE;
   m_bShared = shared ? TRUE : FALSE;
-  if (!readOnly) return OpenWritable(path, names, m_bShared, mode);
+  if (!readOnly) return OpenWritableFiles(path, m_bShared, mode == OpenMode::existingOnly);
 
   unsigned flags = File::modeRead | ShareFlags(TRUE, shared);
   if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, kIdxHint, nullptr) ||
@@ -59,83 +46,8 @@ BOOL CQZDFFile::OpenContainer(const char* path, BOOL readOnly, BOOL shared, Open
   return TRUE;
 }
 
-BOOL CQZDFFile::OpenWritable(const char* path, const Names& names, BOOL shared, OpenMode mode) {
-  platform::FileSystem& fs = platform::CurrentFileSystem();
-  if (!folvane::FinishPackSwap(names)) return FALSE;
-  bool haveIdx = fs.Exists(names.idx);
-  bool haveData = fs.Exists(names.data);
-  bool haveMirror = fs.Exists(names.mirror);
-  bool createsNothing = mode == OpenMode::existingOnly;
-  if (!haveIdx && !haveData) return createsNothing ? FALSE : Create(path, shared);
-  if (!haveIdx && haveData && haveMirror) {
-    try {
-      fs.Copy(names.mirror, names.idx);
-    } catch (const std::exception&) {
-      return FALSE;
-    }
-  } else if (!haveIdx || !haveData) {
-    return createsNothing ? FALSE : MoveAsideAndCreate(path, names, shared);
-  }
-
-  // A file held elsewhere or refused to us is left as it is.
-  unsigned flags = File::modeReadWrite | ShareFlags(FALSE, shared);
-  if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, kIdxHint, nullptr) ||
-      !m_dataFile.OpenWithHint(names.data.c_str(), flags, DataHint(FALSE, shared), nullptr)) {
-    Abort(FALSE);
-    return FALSE;
-  }
-  if (!CompareFile(names.mirror.c_str(), m_idxFile) && MirrorIsSound(names.mirror)) {
-    m_idxFile.Close();
-    try {
-      fs.Copy(names.mirror, names.idx);
-    } catch (const std::exception&) {
-      Abort(FALSE);
-      return FALSE;
-    }
-    if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, kIdxHint, nullptr)) {
-      Abort(FALSE);
-      return FALSE;
-    }
-  }
-  Load load = LoadIndex();
-  if (load == Load::ok) return TRUE;
-  Abort(FALSE);
-  if (load == Load::ioError || createsNothing) return FALSE;
-  return MoveAsideAndCreate(path, names, shared);
-}
-
-// A mirror that differs from the index replaces it only when it is an index
-// itself; a half-written mirror must not win over a good index.
-BOOL CQZDFFile::MirrorIsSound(const std::string& mirrorName) {
-  CDFDiskFile mirror;
-  if (!mirror.Open(mirrorName.c_str(), File::modeRead | File::shareDenyWrite)) return FALSE;
-  try {
-    std::vector<std::uint8_t> bytes = folvane::ReadWholeFile(mirror);
-    return folvane::ParseIndex(bytes, true, m_dataFile.GetLength()).has_value();
-  } catch (const std::exception&) {
-    return FALSE;
-  }
-}
-
-BOOL CQZDFFile::MoveAsideAndCreate(const char* path, const Names& names, BOOL shared) {
-  platform::FileSystem& fs = platform::CurrentFileSystem();
-  const std::string* files[] = {&names.idx, &names.data, &names.mirror};
-  std::string suffix = ".bad";
-  for (int n = 2; n < 1000; ++n) {
-    bool taken = false;
-    for (const std::string* file : files) taken = taken || fs.Exists(*file + suffix);
-    if (!taken) break;
-    suffix = ".bad" + std::to_string(n);
-  }
-  try {
-    for (const std::string* file : files)
-      if (fs.Exists(*file)) fs.Rename(*file, *file + suffix);
-  } catch (const std::exception&) {
-    return FALSE;
-  }
-  FileException why(FileException::invalidFile, 0, names.idx);
-  _da32SetErrException(&why, __FILE__, __LINE__);
-  return Create(path, shared);
+bool CQZDFFile::IsSoundIndex(std::span<const std::uint8_t> bytes, std::uint64_t dataLength) {
+  return folvane::ParseIndex(bytes, true, dataLength).has_value();
 }
 
 BOOL CQZDFFile::Create(const char* path, BOOL shared) {
@@ -209,6 +121,8 @@ void CQZDFFile::Abort(BOOL remove) {
   m_nDataEnd = 0;
   m_bDirty = FALSE;
   m_bWholeWriteDue = FALSE;
+  m_headerOnDisk.clear();
+  m_nIdxLength = -1;
   std::string idx = m_idxFile.GetFilePath();
   std::string data = m_dataFile.GetFilePath();
   m_idxFile.Close();

@@ -18,9 +18,9 @@ std::uint32_t BucketsFor(int items) {
 
 }  // namespace
 
-BOOL CQZDFFile::ReadIdx() { return LoadIndex() == Load::ok ? TRUE : FALSE; }
+BOOL CQZDFFile::ReadIdx() { return LoadIndexFile() == IndexLoad::ok ? TRUE : FALSE; }
 
-CQZDFFile::Load CQZDFFile::LoadIndex() {
+CQZDFFileBase::IndexLoad CQZDFFile::LoadIndexFile() {
   if (IsReadOnlySharedFile()) InvalidateIdxReadCache();
   m_itemTable.CleanAll();
   m_freeList.CleanAll();
@@ -30,10 +30,12 @@ CQZDFFile::Load CQZDFFile::LoadIndex() {
   try {
     std::vector<std::uint8_t> bytes = folvane::ReadWholeFile(m_idxFile);
     image = folvane::ParseIndex(bytes, !m_bReadOnly, m_dataFile.GetLength());
+    m_headerOnDisk.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), folvane::kHeaderSize)));
+    m_nIdxLength = static_cast<std::int64_t>(bytes.size());
   } catch (const std::exception&) {
-    return Load::ioError;
+    return IndexLoad::ioError;
   }
-  if (!image) return Load::damaged;
+  if (!image) return IndexLoad::damaged;
   try {
     if (image->headerMatches) {
       m_nUserVersion = image->userVersion;
@@ -49,9 +51,9 @@ CQZDFFile::Load CQZDFFile::LoadIndex() {
     if (!m_bReadOnly) AdjustFileSize();
     BuildMap();
   } catch (const std::exception&) {
-    return Load::ioError;
+    return IndexLoad::ioError;
   }
-  return Load::ok;
+  return IndexLoad::ok;
 }
 
 void CQZDFFile::InstallTable(std::vector<CItemEntry>& items, std::vector<CItemEntry>& blocks) {
@@ -117,16 +119,29 @@ BOOL CQZDFFile::WriteIdx(int index) {
     tail.U32(static_cast<std::uint32_t>(m_freeList.GetCount()));
     for (const auto& block : m_freeList.Blocks()) folvane::WriteEntry(tail, *block);
 
-    m_idxFile.WriteAt(0, header.data(), header.size());
+    if (header != m_headerOnDisk) {
+      m_headerOnDisk.clear();
+      m_idxFile.WriteAt(0, header.data(), header.size());
+      m_headerOnDisk = std::move(header);
+    }
+    std::int64_t before = m_nIdxLength;
+    m_nIdxLength = -1;
     m_idxFile.WriteAt(folvane::kBodyOffset, body.data(), body.size());
     std::uint64_t end = folvane::kBodyOffset + body.size();
     if (index >= 0) {
       std::uint64_t tableEnd = tableStart + kRecord * m_itemTable.GetSize();
-      m_idxFile.WriteAt(tableStart + kRecord * index, record.data(), record.size());
-      m_idxFile.WriteAt(tableEnd, freeList.data(), freeList.size());
+      std::uint64_t at = tableStart + kRecord * index;
+      if (at + kRecord == tableEnd) {  // the last record: one write with the free list
+        record.insert(record.end(), freeList.begin(), freeList.end());
+      } else {
+        m_idxFile.WriteAt(tableEnd, freeList.data(), freeList.size());
+      }
+      m_idxFile.WriteAt(at, record.data(), record.size());
       end = tableEnd + freeList.size();
     }
-    if (m_idxFile.GetLength() != end) m_idxFile.SetLength(end);
+    std::uint64_t length = before >= 0 ? std::max(static_cast<std::uint64_t>(before), end) : m_idxFile.GetLength();
+    if (length != end) m_idxFile.SetLength(end);
+    m_nIdxLength = static_cast<std::int64_t>(end);
   } catch (const std::exception&) {
     m_bWholeWriteDue = TRUE;
     return FALSE;

@@ -9,15 +9,7 @@ int CQZDFFile::OnGetScratchPos() { return 256 + folvane::NextScratchRandom() % 7
 
 BOOL CQZDFFile::ReadTimeTag(platform::SystemTime& tag) {
   if (IsReadOnlySharedFile()) InvalidateIdxReadCache();
-  try {
-    std::uint8_t bytes[16];
-    if (m_idxFile.ReadAt(folvane::kTimeTagOffset, bytes, sizeof bytes) != sizeof bytes) return FALSE;
-    folvane::ByteReader in(bytes);
-    tag = folvane::ReadTimeTag(in);
-    return TRUE;
-  } catch (const std::exception&) {
-    return FALSE;
-  }
+  return folvane::ReadTimeTagOf(m_idxFile, tag) ? TRUE : FALSE;
 }
 
 BOOL CQZDFFile::ReadFreeListCount(std::uint32_t& count) {

@@ -27,22 +27,23 @@ bool CQZDFStream::SyncBeforeUse() {
   return m_pOwner != nullptr;
 }
 
-unsigned CQZDFStream::Read(void* buffer, unsigned count) {
+std::size_t CQZDFStream::Read(void* buffer, std::size_t count) {
   if (!m_pOwner || count == 0) return 0;
   if (!SyncBeforeUse()) return 0;
   std::int64_t left = std::int64_t{m_pEntry->m_nLength} - m_nPosition;
-  std::int64_t wanted = std::min<std::int64_t>(count, left);
+  std::int64_t wanted = static_cast<std::int64_t>(std::min<std::size_t>(count, static_cast<std::size_t>(std::max<std::int64_t>(left, 0))));
   if (wanted <= 0) return 0;
   if (m_pOwner->IsReadOnlySharedFile()) InvalidateReadCache();
   std::size_t got = m_pOwner->m_dataFile.ReadAt(static_cast<std::uint64_t>(GetAbsOffset()), buffer,
                                                 static_cast<std::size_t>(wanted));
   m_nPosition += static_cast<int>(got);
-  return static_cast<unsigned>(got);
+  return got;
 }
 
-void CQZDFStream::Write(const void* buffer, unsigned count) {
+void CQZDFStream::Write(const void* buffer, std::size_t count) {
   if (!m_pOwner || count == 0) return;
-  std::int64_t end = std::int64_t{m_nPosition} + count;
+  if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) ThrowGrowthFailed();
+  std::int64_t end = std::int64_t{m_nPosition} + static_cast<std::int64_t>(count);
   if (end > m_pEntry->m_nLength) {
     if (end > std::numeric_limits<std::int32_t>::max()) ThrowGrowthFailed();
     if (!m_pOwner->OnGrowStream(this, static_cast<int>(end))) ThrowGrowthFailed();
@@ -51,7 +52,7 @@ void CQZDFStream::Write(const void* buffer, unsigned count) {
   m_nPosition += static_cast<int>(count);
 }
 
-std::int64_t CQZDFStream::Seek(std::int64_t offset, unsigned from) {
+std::int64_t CQZDFStream::Seek(std::int64_t offset, int from) {
   if (!m_pOwner || !SyncBeforeUse()) return 0;
   std::int64_t length = m_pEntry->m_nLength;
   std::int64_t position = from == current ? m_nPosition + offset : from == end ? length : offset;
@@ -59,16 +60,16 @@ std::int64_t CQZDFStream::Seek(std::int64_t offset, unsigned from) {
   return m_nPosition;
 }
 
-void CQZDFStream::SetLength(std::uint64_t length) {
-  if (!m_pOwner || length == static_cast<std::uint64_t>(m_pEntry->m_nLength)) return;
-  if (length > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) ThrowGrowthFailed();
+void CQZDFStream::SetLength(std::int64_t length) {
+  if (!m_pOwner || length == m_pEntry->m_nLength) return;
+  if (length < 0 || length > std::numeric_limits<std::int32_t>::max()) ThrowGrowthFailed();
   int n = static_cast<int>(length);
   BOOL done = n < m_pEntry->m_nLength ? m_pOwner->OnShrinkStream(this, n) : m_pOwner->OnGrowStream(this, n);
   if (!done) ThrowGrowthFailed();
   m_nPosition = std::min(m_nPosition, n);
 }
 
-int CQZDFStream::GetLength() {
+std::int64_t CQZDFStream::GetLength() {
   if (!m_pOwner || !SyncBeforeUse()) return 0;
   return m_pEntry->m_nLength;
 }

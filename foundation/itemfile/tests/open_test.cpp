@@ -206,22 +206,31 @@ TEST_F(Open, TheDataFileFollowsTheDataEnd) {
 // After a failed index write the next one writes the whole index: the file
 // must never hold a table whose records were not all written.
 TEST_F(Open, AfterAFailedIndexWriteTheNextIsWhole) {
-  platform::FaultyFileSystem faulty;
-  platform::ScopedFileSystem scoped(faulty);
-  for (int failAt = 1; failAt <= 6; ++failAt) {
+  for (int failAt = 1;; ++failAt) {
     SCOPED_TRACE(failAt);
     fs::remove_all(m_dir);
     fs::create_directory(m_dir);
+    platform::FaultyFileSystem faulty;
+    platform::ScopedFileSystem scoped(faulty);
     CQZDFFile file;
     ASSERT_TRUE(file.Create(Path().c_str(), FALSE));
     ASSERT_TRUE(AddWithContent(file, "A", 100));
     ASSERT_TRUE(AddWithContent(file, "B", 100));
+    bool hit;
     {
       // A moves to 3072; its old space at 1024 goes to the free list.
       CQZDFStream stream;
       ASSERT_TRUE(file.FindItem("A", &stream));
       faulty.FailWrite(failAt);
-      EXPECT_THROW(stream.SetLength(1500), platform::FileException);
+      bool thrown = false;
+      try {
+        stream.SetLength(1500);
+      } catch (const platform::FileException&) {
+        thrown = true;
+      }
+      hit = faulty.Failed();
+      EXPECT_EQ(thrown, hit);
+      faulty.FailWrite(0);
     }
     ASSERT_TRUE(AddWithContent(file, "C", 100));  // may take A's old space
     // What is on disk now, as a crash would leave it.
@@ -232,6 +241,7 @@ TEST_F(Open, AfterAFailedIndexWriteTheNextIsWhole) {
     EXPECT_EQ(ReadItem(copy, "A").substr(0, 100), Content("A", 100));
     EXPECT_EQ(ReadItem(copy, "B"), Content("B", 100));
     EXPECT_EQ(ReadItem(copy, "C"), Content("C", 100));
+    if (!hit) break;
   }
 }
 

@@ -21,6 +21,7 @@ class Probe : public CQZDFFile {
     for (int i = 0; i < m_itemTable.GetSize(); ++i) names.emplace_back(m_itemTable.GetAt(i)->m_szName);
     return names;
   }
+  int TableSize() const { return m_itemTable.GetSize(); }  // without a sync
   int DataEnd() const { return m_nDataEnd; }
   std::uint32_t Buckets() const { return m_map.GetHashTableSize(); }
   BOOL Dirty() const { return m_bDirty; }

@@ -89,16 +89,15 @@ TEST_F(Stream, SetLength) {
 }
 
 TEST_F(Stream, FailedGrowthThrowsAndChangesNothing) {
+  platform::FaultyFileSystem faulty;  // outlives the files it opens
   Probe file;
   ASSERT_TRUE(file.Create(Path().c_str(), FALSE));
   CQZDFStream stream;
   ASSERT_TRUE(file.AddItem("A", &stream, 0));
   stream.Write("abc", 3);
-  platform::FaultyFileSystem faulty;
-  platform::ScopedFileSystem scoped(faulty);
-  // Files opened before keep the disk; reopen through the failing one.
   stream.Close();
   file.Close();
+  platform::ScopedFileSystem scoped(faulty);
   ASSERT_TRUE(file.Open(Path().c_str(), 0, FALSE, FALSE));
   ASSERT_TRUE(file.FindItem("A", &stream));
   stream.Seek(0, CQZDFStream::end);

@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "folvane/item_entry.h"
 #include "folvane/qzdffile_base.h"
@@ -105,15 +106,13 @@ class QZ_EXPORT CQZDFFile : public CQZDFFileBase {
   std::uint32_t m_nUserVersion = 0;
 
  private:
-  enum class Load { ok, ioError, damaged };
   enum class OpenMode { normal, existingOnly };
-  struct Names;
 
   BOOL OpenContainer(const char* path, BOOL readOnly, BOOL shared, OpenMode mode);
-  BOOL OpenWritable(const char* path, const Names& names, BOOL shared, OpenMode mode);
-  BOOL MoveAsideAndCreate(const char* path, const Names& names, BOOL shared);
-  BOOL MirrorIsSound(const std::string& mirrorName);
-  Load LoadIndex();
+  IndexLoad LoadIndexFile() override;
+  bool IsSoundIndex(std::span<const std::uint8_t> bytes, std::uint64_t dataLength) override;
+  BOOL CreateAfresh(const char* path, BOOL shared) override { return Create(path, shared); }
+  void CloseFiles() override { Abort(FALSE); }
   void InstallTable(std::vector<CItemEntry>& items, std::vector<CItemEntry>& blocks);
   void DetachAll();
 
@@ -121,4 +120,8 @@ class QZ_EXPORT CQZDFFile : public CQZDFFileBase {
   // record (a failed or skipped write, entries dropped on reading): the next
   // write must be a whole one.
   BOOL m_bWholeWriteDue = FALSE;
+  // What the index file holds, so a write skips an unchanged header and the
+  // length query: a header of zero bytes and a length of -1 mean unknown.
+  std::vector<std::uint8_t> m_headerOnDisk;
+  std::int64_t m_nIdxLength = -1;
 };

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <list>
+#include <span>
 #include <string>
 
 #include "folvane/df_disk_file.h"
 #include "folvane/types.h"
 #include "platform/export.h"
+#include "platform/object.h"
 
 class CQZDFStream;
 
@@ -14,7 +16,7 @@ class CQZDFStream;
 // and shared modes, and the delayed sync of shared readers. A container P is
 // P.idx (index), P.bdf (item bytes) and P.mir (a copy of the index made at
 // every close).
-class QZ_EXPORT CQZDFFileBase {
+class QZ_EXPORT CQZDFFileBase : public platform::CObject {
  public:
   static const char m_szIdxExt[];
   static const char m_szDataExt[];
@@ -51,12 +53,29 @@ class QZ_EXPORT CQZDFFileBase {
   virtual BOOL DoDelaySync();
 
  protected:
+  enum class IndexLoad { ok, ioError, damaged };
+
+  // What a writable open needs of a container kind.
+  virtual IndexLoad LoadIndexFile() = 0;  // from the open index file
+  virtual bool IsSoundIndex(std::span<const std::uint8_t> bytes, std::uint64_t dataLength) = 0;
+  virtual BOOL CreateAfresh(const char* path, BOOL shared) = 0;
+  virtual void CloseFiles() = 0;  // Abort without removing
+
+  // The writable open of both kinds: creates the container when its files
+  // are missing, fails (changing nothing) when they are held elsewhere or
+  // cannot be read, takes a sound mirror that differs from the index, and
+  // moves a container whose index is damaged aside before creating it afresh.
+  // With `createsNothing` (packing) it never creates or moves anything.
+  BOOL OpenWritableFiles(const char* path, BOOL shared, bool createsNothing);
+
   // TRUE when there is no readable mirror, or it holds the same bytes as `file`.
   static BOOL CompareFile(const char* mirrorName, CDFDiskFile& file);
   // Locks and unlocks a random byte of 256-1023 of the index file (shared
   // readers, before they read it).
   void InvalidateIdxReadCache();
   static void DropCache(CDFDiskFile& file, int offset);
+  static unsigned ShareFlags(BOOL readOnly, BOOL shared);
+  static unsigned DataHint(BOOL readOnly, BOOL shared);
 
   CDFDiskFile m_idxFile;
   CDFDiskFile m_dataFile;
@@ -68,4 +87,7 @@ class QZ_EXPORT CQZDFFileBase {
 
  private:
   friend class CQZDFStream;
+
+  bool MirrorIsSound(const std::string& mirrorName);
+  BOOL MoveAsideAndCreate(const char* path, BOOL shared);
 };

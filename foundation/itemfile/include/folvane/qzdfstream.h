@@ -6,35 +6,34 @@
 #include "folvane/item_entry.h"
 #include "folvane/types.h"
 #include "platform/export.h"
+#include "platform/file.h"
 
 class CQZDFFileBase;
 
 // One item of a container as a file: reads and writes go straight to the
 // item's bytes in the data file, and writing past the end grows the item
-// through its container. Attached by FindItem or AddItem of a container.
-class QZ_EXPORT CQZDFStream {
+// through its container. Attached by FindItem or AddItem of a container; an
+// archive can be built on it.
+class QZ_EXPORT CQZDFStream : public platform::CFile {
  public:
-  enum SeekPosition : unsigned { begin = 0, current = 1, end = 2 };
-
   CQZDFStream();
-  virtual ~CQZDFStream();
-  CQZDFStream(const CQZDFStream&) = delete;
-  CQZDFStream& operator=(const CQZDFStream&) = delete;
+  ~CQZDFStream() override;
 
   // Bytes read from the position, at most what is left of the item.
-  virtual unsigned Read(void* buffer, unsigned count);
+  std::size_t Read(void* buffer, std::size_t count) override;
   // Throws platform::FileException (cause generic) when the item cannot grow.
-  virtual void Write(const void* buffer, unsigned count);
+  void Write(const void* buffer, std::size_t count) override;
   // The new position, always within 0 to the item's length; origin end
   // ignores the offset.
-  virtual std::int64_t Seek(std::int64_t offset, unsigned from);
+  std::int64_t Seek(std::int64_t offset, int from) override;
   // Throws platform::FileException (cause generic) when that fails.
-  virtual void SetLength(std::uint64_t length);
-  virtual int GetLength();
-  virtual void Close();
+  void SetLength(std::int64_t length) override;
+  // The item's length.
+  std::int64_t GetLength() override;
+  std::int64_t GetPosition() override { return m_nPosition; }
+  void Close() override;
 
   explicit operator bool() const { return m_pOwner != nullptr; }
-  int GetPosition() const { return m_nPosition; }
   const std::string& GetItemName() const { return m_strName; }
 
  protected:
