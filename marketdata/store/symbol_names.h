@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/export.h"
 #include "tessary/symbol_records.h"
 
 // Item names of pages and quotes carry their filter fields, so that the
@@ -20,9 +21,9 @@ const char* KindTag(std::uint16_t quoteKind);
 // The names without their prefix: page id, extended id, group code, and
 // ",n" per sector as long as the name stays within the container's 32
 // characters (sectors that do not fit are only left out of the name).
-std::string PageItemKey(const tagQZIPageSymbol& page);
+QZ_EXPORT std::string PageItemKey(const tagQZIPageSymbol& page);
 // Code, extended code, tag ("frex", "metl", "xrat" or the exchange code), sectors.
-std::string QuoteItemKey(const tagQZIQuoteSymbol& quote);
+QZ_EXPORT std::string QuoteItemKey(const tagQZIQuoteSymbol& quote);
 // The page or quote that an entry of the name list stands for, not yet read.
 void PageFromEntry(std::string_view entry, tagQZIPageSymbol& page);
 void QuoteFromEntry(std::string_view entry, tagQZIQuoteSymbol& quote);
