@@ -1,0 +1,230 @@
+#include "data_server.h"
+
+#include <cstring>
+#include <new>
+
+#include "cormist/da32.h"
+#include "symbol_names.h"
+
+QZ_IMPLEMENT_DYNAMIC(CDataServer, platform::CObject)
+
+namespace tessary {
+
+NotifySink::~NotifySink() = default;
+
+}  // namespace tessary
+
+namespace {
+
+constexpr int kNameEntryBytes = 32;
+constexpr int kCodeEntryBytes = 4;
+
+}  // namespace
+
+CDataServer::CDataServer() : m_regSymbol(&m_symbolFile) {}
+
+CDataServer::~CDataServer() { Stop(); }
+
+CDataServer& CDataServer::Instance() {
+  static CDataServer server;
+  return server;
+}
+
+void CDataServer::Notify(std::uint32_t code, std::intptr_t record) {
+  if (IsRunning()) m_pSink->Send(code, record);
+}
+
+void CDataServer::Discard(CQZSymbolBase* symbol) { m_symbols.erase(symbol->RecordAddress()); }
+
+void CDataServer::Retire(CQZSymbolBase* symbol) {
+  symbol->SetRemoved();
+  m_removed.push_back(symbol);
+}
+
+BOOL CDataServer::MakeTables() {
+  m_tables[kPages] = std::make_unique<CSymbolTable>(offsetof(tagQZIPageSymbol, id), kSymbolCodeLength);
+  m_tables[kPagesByExtId] = std::make_unique<CSymbolTable>(offsetof(tagQZIPageSymbol, extId), kSymbolExtCodeLength);
+  m_tables[kPageGroups] = std::make_unique<CSymbolTable>(offsetof(tagQZIPageGroupSymbol, code), kSymbolCodeLength);
+  m_tables[kTemplates] = std::make_unique<CSymbolTable>(offsetof(tagQZIPageTemplateSymbol, id), kSymbolCodeLength);
+  m_tables[kExchanges] = std::make_unique<CSymbolTable>(offsetof(tagQZIExchangeSymbol, code), kSymbolCodeLength);
+  m_tables[kQuotes] = std::make_unique<CSymbolTable>(offsetof(tagQZIQuoteSymbol, code), kSymbolCodeLength);
+  m_tables[kQuotesByExtCode] =
+      std::make_unique<CSymbolTable>(offsetof(tagQZIQuoteSymbol, extCode), kSymbolExtCodeLength);
+  return TRUE;
+}
+
+BOOL CDataServer::LoadPagesFromNames() {
+  int count = m_symbolFile.CountItems(tessary::kPagePrefix);
+  std::vector<char> entries = m_symbolFile.ListItems(tessary::kPagePrefix, count, kNameEntryBytes);
+  for (std::size_t at = 0; at < entries.size(); at += kNameEntryBytes) {
+    std::string_view entry(entries.data() + at, kNameEntryBytes);
+    tagQZIPageSymbol page;
+    tessary::PageFromEntry(entry, page);
+    auto* symbol = Adopt(std::make_unique<CPageSymbol>(&m_symbolFile, &TableOf(kPages)->m_lock, page,
+                                                       tessary::KeyFromEntry(entry)));
+    if (!TableOf(kPages)->AddEntry(symbol->Rec().id, const_cast<void*>(symbol->RecordAddress()))) {
+      Discard(symbol);
+      continue;
+    }
+    // A page whose extended id another page holds is only found by its id.
+    TableOf(kPagesByExtId)->AddEntry(symbol->Rec().extId, const_cast<void*>(symbol->RecordAddress()));
+  }
+  return TRUE;
+}
+
+BOOL CDataServer::LoadCodesFromNames(std::string_view prefix) {
+  int count = m_symbolFile.CountItems(prefix);
+  std::vector<char> entries = m_symbolFile.ListItems(prefix, count, kCodeEntryBytes);
+  for (std::size_t at = 0; at < entries.size(); at += kCodeEntryBytes) {
+    const char* code = entries.data() + at;
+    CQZSymbolBase* symbol = nullptr;
+    const char* key = nullptr;
+    Table table;
+    if (prefix == tessary::kPageGroupPrefix) {
+      tagQZIPageGroupSymbol rec{};
+      rec.kind = QZI_SYMBOL_PAGEGROUP;
+      std::memcpy(rec.code, code, kSymbolCodeLength);
+      table = kPageGroups;
+      auto* group = Adopt(std::make_unique<CPageGroupSymbol>(&m_symbolFile, &TableOf(table)->m_lock, rec));
+      symbol = group;
+      key = group->Rec().code;
+    } else if (prefix == tessary::kExchangePrefix) {
+      tagQZIExchangeSymbol rec{};
+      rec.kind = QZI_SYMBOL_EXCHANGE;
+      std::memcpy(rec.code, code, kSymbolCodeLength);
+      table = kExchanges;
+      auto* exchange = Adopt(std::make_unique<CExchangeSymbol>(&m_symbolFile, &TableOf(table)->m_lock, rec));
+      symbol = exchange;
+      key = exchange->Rec().code;
+    } else {
+      tagQZIPageTemplateSymbol rec{};
+      rec.kind = QZI_SYMBOL_PAGETEMPLATE;
+      std::memcpy(rec.id, code, kSymbolCodeLength);
+      table = kTemplates;
+      auto* pageTemplate = Adopt(std::make_unique<CPageTemplateSymbol>(&m_symbolFile, &TableOf(table)->m_lock, rec));
+      symbol = pageTemplate;
+      key = pageTemplate->Rec().id;
+    }
+    // Page groups and exchanges are read at once; templates on first use.
+    bool readNow = table != kTemplates;
+    if ((readNow && !symbol->Load()) || !TableOf(table)->AddEntry(key, const_cast<void*>(symbol->RecordAddress())))
+      Discard(symbol);
+  }
+  return TRUE;
+}
+
+BOOL CDataServer::LoadQuotesFromNames() {
+  int count = m_symbolFile.CountItems(tessary::kQuotePrefix);
+  std::vector<char> entries = m_symbolFile.ListItems(tessary::kQuotePrefix, count, kNameEntryBytes);
+  for (std::size_t at = 0; at < entries.size(); at += kNameEntryBytes) {
+    std::string_view entry(entries.data() + at, kNameEntryBytes);
+    tagQZIQuoteSymbol quote;
+    tessary::QuoteFromEntry(entry, quote);
+    auto* symbol = Adopt(std::make_unique<CQuoteSymbol>(&m_symbolFile, &TableOf(kQuotes)->m_lock, quote,
+                                                        tessary::KeyFromEntry(entry)));
+    if (!m_tickFile.ReadTickState(*symbol) ||
+        !TableOf(kQuotes)->AddEntry(symbol->Rec().code, const_cast<void*>(symbol->RecordAddress()))) {
+      Discard(symbol);
+      continue;
+    }
+    TableOf(kQuotesByExtCode)->AddEntry(symbol->Rec().extCode, const_cast<void*>(symbol->RecordAddress()));
+  }
+  return TRUE;
+}
+
+void CDataServer::RebuildPageList() {
+  m_pageList.clear();
+  if (!m_tables[kPages]) return;
+  TableOf(kPages)->ForEach<tagQZIPageSymbol>([&](const tagQZIPageSymbol& page) {
+    tessary::PageId id;
+    std::memcpy(id.data(), page.id, kSymbolCodeLength);
+    m_pageList.push_back(id);
+  });
+}
+
+BOOL CDataServer::Start(tessary::NotifySink* sink, std::string_view folder) {
+  // A second start would leave the first one's files and symbols behind.
+  if (m_symbolFile.IsOpen() || m_tables[kPages] || !sink) {
+    _da32SetErrCode(DA32_ERR_NO_MEMORY, __FILE__, __LINE__);
+    return FALSE;
+  }
+  std::uint32_t failure = 0;
+  try {
+    if (!m_symbolFile.OpenIn(folder)) {
+      failure = DA32_ERR_FILE_BASE + 1;
+    } else {
+      m_regSymbol.Reset();
+      m_regSymbol.Load();
+      MakeTables();
+      LoadPagesFromNames();
+      LoadCodesFromNames(tessary::kPageGroupPrefix);
+      LoadCodesFromNames(tessary::kTemplatePrefix);
+      LoadCodesFromNames(tessary::kExchangePrefix);
+      if (!m_tickFile.OpenIn(folder))
+        failure = DA32_ERR_FILE_BASE + 1;
+      else
+        LoadQuotesFromNames();
+    }
+  } catch (const std::bad_alloc&) {
+    cormist::RecordCurrentException();
+    failure = DA32_ERR_NO_MEMORY;
+  }
+  if (failure != 0) {
+    // Nothing of a failed start stays open.
+    Stop();
+    _da32SetErrCode(failure, __FILE__, __LINE__);
+    return FALSE;
+  }
+  m_pSink = sink;
+  m_rotation = {};
+  RemovePage("0000");
+  RemoveQuote("0000");
+  RebuildPageList();
+  return TRUE;
+}
+
+void CDataServer::DestroyTable(Table table, Table secondKey) {
+  CSymbolTable* symbols = TableOf(table);
+  if (!symbols) return;
+  std::vector<CQZSymbolBase*> owned;
+  symbols->ForEachRecord([&](void* record) {
+    auto found = m_symbols.find(record);
+    if (found != m_symbols.end()) owned.push_back(found->second.get());
+  });
+  for (CQZSymbolBase* symbol : owned) {
+    if (auto* quote = dynamic_cast<CQuoteSymbol*>(symbol)) m_tickFile.FlushAll(*quote);
+    symbol->SaveIfDirty();
+  }
+  symbols->RemoveAll();
+  if (secondKey != kTableCount && TableOf(secondKey)) TableOf(secondKey)->RemoveAll();
+  for (CQZSymbolBase* symbol : owned) Discard(symbol);
+}
+
+void CDataServer::Stop() {
+  m_pSink = nullptr;
+  for (CQZSymbolBase* symbol : m_removed) Discard(symbol);
+  m_removed.clear();
+  if (m_tables[kPages]) {
+    DestroyTable(kTemplates, kTableCount);
+    DestroyTable(kPageGroups, kTableCount);
+    DestroyTable(kPages, kPagesByExtId);
+    DestroyTable(kExchanges, kTableCount);
+    DestroyTable(kQuotes, kQuotesByExtCode);
+  }
+  for (auto& table : m_tables) table.reset();
+  if (m_symbolFile.IsOpen()) m_regSymbol.SaveIfDirty();
+  m_regSymbol.Reset();
+  m_tickFile.CloseFile();
+  m_symbolFile.CloseFile();
+  m_pageList.clear();
+  m_symbols.clear();
+  m_nServerTime = 0;
+}
+
+void CDataServer::PageAdded(CPageSymbol&) {
+  // The page cache gives a new page its blank text here.
+}
+
+void CDataServer::PageRemoved(CPageSymbol&) {
+  // The page cache saves or drops the page's text here.
+}

@@ -1,0 +1,45 @@
+// The store's functions for live records, data slots and ticks, by name.
+#include <cstring>
+
+#include "data_server.h"
+#include "tessary/tessary.h"
+
+namespace {
+
+CDataServer& Server() { return CDataServer::Instance(); }
+
+}  // namespace
+
+extern "C" {
+
+int TessaryClearQuoteRec(const char* code) { return Server().ClearQuoteRec(code); }
+int TessaryLockQuoteRec(const tagQZIQuoteSymbol* quote, tagQZIQuoteRec** live) {
+  return Server().LockQuoteRec(quote, live);
+}
+int TessaryUnlockQuoteRec(const tagQZIQuoteSymbol* quote) { return Server().UnlockQuoteRec(quote); }
+
+int TessaryGetRegData(int slot, char* buffer) { return Server().GetRegData(slot, buffer); }
+int TessarySetRegData(int slot, const char* buffer) { return Server().SetRegData(slot, buffer); }
+
+int TessaryGetNumberOfQuoteTick(const char* code) { return Server().GetTickCount(code); }
+int TessaryGetAllDataOfQuoteTick(const char* code, char* buffer) {
+  return Server().GetAllTicks(code, reinterpret_cast<Stru_TickRec*>(buffer));
+}
+int TessaryGetOneRecOfQuoteTick(const char* code, char* buffer, int index) {
+  Stru_TickRec tick;
+  if (!buffer || !Server().GetOneTick(code, tick, index)) return 0;
+  std::memcpy(buffer, &tick, sizeof tick);
+  return 1;
+}
+int TessaryGetNumberOfMinQuoteTick(const char* code) { return Server().GetMinuteCount(code); }
+int TessaryGetAllDataOfMinQuoteTick(const char* code, char* buffer) {
+  return Server().GetAllMinutes(code, reinterpret_cast<Stru_MinTickRec*>(buffer));
+}
+int TessaryGetLastRecOfMinQuoteTick(const char* code, char* buffer) {
+  Stru_MinTickRec minute;
+  if (!buffer || !Server().GetLastMinute(code, minute)) return 0;
+  std::memcpy(buffer, &minute, sizeof minute);
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the store reports to its notification window: WM_QUOTEINSTANT with a
+// code in wParam and, in lParam, a record that belongs to the store and lives
+// only during the call.
+
+#include <cstdint>
+
+#include "tessary/quote_record.h"
+#include "tessary/symbol_records.h"
+
+inline constexpr std::uint32_t WM_QUOTEINSTANT = 0x515;
+
+enum QuoteInstantCode : std::uint32_t {
+  QIN_PAGEROWS = 1,
+  QIN_PAGECLEARED = 2,
+  QIN_SYMBOLCHANGED = 4,
+  QIN_SERVERTIME = 5,
+  QIN_PAGEBATCHEND = 6,
+  QIN_QUOTE = 7,
+  QIN_TICKHISTORY = 8,
+};
+
+// QIN_QUOTE, and QIN_TICKHISTORY with kQuoteMaskAll and no live record.
+struct tagQZIQuoteNotify {
+  const tagQZIQuoteSymbol* symbol;
+  QuoteChangeMask mask;
+  const tagQZIQuoteRec* live;
+};
+
+// QIN_SYMBOLCHANGED: the record's first word is its kind.
+struct tagQZISymbolNotify {
+  const void* symbol;
+  std::int32_t added;  // 1 added, 0 removed
+};

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "folvane/types.h"
+#include "platform/export.h"
+#include "platform/object.h"
+#include "tessary/quote_record.h"
+#include "tessary/symbol_records.h"
+#include "tick_state.h"
+
+class CSymbolFile;
+
+// A symbol of the store: a fixed-size record loaded from the symbol file on
+// first use and written back when it changed.
+class QZ_EXPORT CQZSymbolBase : public platform::CObject {
+  QZ_DECLARE_DYNAMIC(CQZSymbolBase)
+
+ public:
+  enum Flags : std::uint32_t { kChanged = 1, kLoaded = 2, kRemoved = 4, kTextChecked = 8 };
+
+  // `lock` is the critical section of the table of the symbol's kind.
+  CQZSymbolBase(CSymbolFile* file, std::recursive_mutex* lock);
+  ~CQZSymbolBase() override;
+
+  // 1 when nothing needed saving or the save succeeded.
+  virtual BOOL SaveIfDirty();
+  // 1 on success or when already loaded.
+  virtual BOOL Load();
+  virtual void Lock();
+  virtual void Unlock();
+
+  // The record handed out for this symbol; null for the data slots.
+  virtual const void* RecordAddress() const = 0;
+
+  bool IsLoaded() const { return (m_dwFlags & kLoaded) != 0; }
+  bool IsChanged() const { return (m_dwFlags & kChanged) != 0; }
+  bool IsRemoved() const { return (m_dwFlags & kRemoved) != 0; }
+  void SetChanged() { m_dwFlags |= kChanged; }
+  void SetLoaded() { m_dwFlags = (m_dwFlags | kLoaded) & ~kChanged; }
+  void SetRemoved() { m_dwFlags |= kRemoved; }
+
+  std::uint32_t m_dwFlags = 0;
+
+ protected:
+  // Writes and reads the record with whatever goes with it.
+  virtual BOOL SaveRecord() = 0;
+  virtual BOOL LoadRecord() = 0;
+
+  CSymbolFile* m_pFile;
+
+ private:
+  std::recursive_mutex* m_pLock;
+};
+
+// The record and a way back to its symbol: a record pointer that the store
+// handed out is the address of a holder.
+template <class Record>
+struct SymbolHolder {
+  Record record;
+  CQZSymbolBase* owner;
+
+  static SymbolHolder* Of(const Record* rec) {
+    return reinterpret_cast<SymbolHolder*>(const_cast<Record*>(rec));
+  }
+};
+
+template <class Record>
+class CRecordSymbol : public CQZSymbolBase {
+ public:
+  CRecordSymbol(CSymbolFile* file, std::recursive_mutex* lock, const Record& rec)
+      : CQZSymbolBase(file, lock), m_holder{rec, this} {}
+
+  Record& Rec() { return m_holder.record; }
+  const Record& Rec() const { return m_holder.record; }
+  const void* RecordAddress() const override { return &m_holder.record; }
+
+ protected:
+  SymbolHolder<Record> m_holder;
+};
+
+class QZ_EXPORT CPageSymbol : public CRecordSymbol<tagQZIPageSymbol> {
+  QZ_DECLARE_DYNAMIC(CPageSymbol)
+
+ public:
+  // The item name without its prefix, as the file holds it.
+  CPageSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIPageSymbol& rec, std::string itemKey);
+
+  bool IsSegmented() const { return Rec().pageKind == kPageKindSegmented; }
+  int TotalRows() const;
+  // False for a row beyond the third segment of a segmented page.
+  bool FrameRowToSegmentRow(int frameRow, int& segment, int& row) const;
+  int SegmentRowToDataRow(int segment, int row) const;
+  int FirstFrameRowOfSegment(int segment) const;
+
+  BOOL Load() override;
+  const std::string& ItemKey() const { return m_itemKey; }
+
+ protected:
+  BOOL SaveRecord() override;
+  BOOL LoadRecord() override;
+
+ private:
+  std::string m_itemKey;
+};
+
+// Page groups and exchanges: a record followed by its sector definitions.
+template <class Record>
+class CSectorSymbol : public CRecordSymbol<Record> {
+ public:
+  CSectorSymbol(CSymbolFile* file, std::recursive_mutex* lock, const Record& rec, std::string_view prefix);
+
+  const std::vector<tagQZISectorDef>& Sectors() const { return m_sectors; }
+  void ClearSectors();
+  void AppendSector(const tagQZISectorDef& sector);
+
+ protected:
+  BOOL SaveRecord() override;
+  BOOL LoadRecord() override;
+
+ private:
+  std::string_view m_prefix;
+  std::vector<tagQZISectorDef> m_sectors;
+};
+
+class QZ_EXPORT CPageGroupSymbol : public CSectorSymbol<tagQZIPageGroupSymbol> {
+  QZ_DECLARE_DYNAMIC(CPageGroupSymbol)
+
+ public:
+  CPageGroupSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIPageGroupSymbol& rec);
+};
+
+class QZ_EXPORT CExchangeSymbol : public CSectorSymbol<tagQZIExchangeSymbol> {
+  QZ_DECLARE_DYNAMIC(CExchangeSymbol)
+
+ public:
+  CExchangeSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIExchangeSymbol& rec);
+};
+
+class QZ_EXPORT CPageTemplateSymbol : public CRecordSymbol<tagQZIPageTemplateSymbol> {
+  QZ_DECLARE_DYNAMIC(CPageTemplateSymbol)
+
+ public:
+  CPageTemplateSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIPageTemplateSymbol& rec);
+
+ protected:
+  BOOL SaveRecord() override;
+  BOOL LoadRecord() override;
+};
+
+// A quoted symbol: its record, the reference-counted live record, and its
+// ticks of the day.
+class QZ_EXPORT CQuoteSymbol : public CRecordSymbol<tagQZIQuoteSymbol> {
+  QZ_DECLARE_DYNAMIC(CQuoteSymbol)
+
+ public:
+  CQuoteSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIQuoteSymbol& rec, std::string itemKey);
+  ~CQuoteSymbol() override;
+
+  // The first load reads the live record with the record, and the store
+  // holds one reference to it from then on.
+  BOOL Load() override;
+  // A reference to the live record, made and read when none is held; null
+  // when it cannot be made.
+  tagQZIQuoteRec* LockQuoteRec();
+  // At 0 references the symbol is saved when changed and the record freed.
+  void UnlockQuoteRec();
+  tagQZIQuoteRec* Live() { return m_pLive.get(); }
+  int LockCount() const { return m_nLockCount; }
+
+  const std::string& ItemKey() const { return m_itemKey; }
+  tessary::TickState& Ticks() { return m_ticks; }
+  const tessary::TickState& Ticks() const { return m_ticks; }
+  // The 4-character code as the tick file names the symbol's item.
+  std::string_view Code() const { return {Rec().code, kSymbolCodeLength}; }
+
+ protected:
+  BOOL SaveRecord() override;
+  BOOL LoadRecord() override;
+
+ private:
+  BOOL ReadLive(tagQZIQuoteRec& live);
+
+  std::string m_itemKey;
+  std::int32_t m_nLockCount = 0;
+  std::unique_ptr<tagQZIQuoteRec> m_pLive;
+  tessary::TickState m_ticks;
+};
