@@ -199,5 +199,20 @@ TEST_F(ParserTest, LineCases) {
   }
 }
 
+// The records as bytes, blank fill included: these go to the store as they are.
+TEST_F(ParserTest, GoldenRecordBytes) {
+  const auto page = ParseOne("[+page]", "HK01,0000000001,x,Main Board,IDX1,1,20,T001,3,12");
+  ASSERT_TRUE(page);
+  const std::string expectedPage = std::string("\x01\0\0\0", 4) + "HK01" + "0000000001" + "Main Board" +
+                                   std::string(22, ' ') + "IDX1" + "T001" + std::string("\x01\0\x14\0", 4) +
+                                   std::string("\x03\0\x0C\0\0\0\0\0", 8) + "  ";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&page->second.page), sizeof(tagQZIPageSymbol)), expectedPage);
+
+  const auto sector = ParseOne("[+Page Group Sector]", "IDX1,3,Local Indexes");
+  ASSERT_TRUE(sector);
+  const std::string expectedSector = "IDX1" + std::string("\x03\0", 2) + "Local Indexes" + std::string(19, ' ');
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sector->second.sector), 38), expectedSector);
+}
+
 }  // namespace
 }  // namespace glintel::test
