@@ -10,13 +10,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/disk_file.h"
 #include "platform/file_exception.h"
+#include "platform/file_stream.h"
 #include "savrelcore/savrel_config.h"
 #include "savrelzip/zip.h"
 
 namespace savrel {
 namespace {
 
+using platform::File;
 using platform::FileException;
 using savrelzip::CZipException;
 
@@ -29,80 +32,64 @@ mode_t DefaultFileMode() {
   return 0666 & ~mask;
 }
 
-// A temporary file beside `target`, removed unless it was committed.
+// A temporary file beside `target`, removed unless it was committed. It goes
+// through the file system in use, as every file of the tool does.
 class TempFile {
  public:
   explicit TempFile(const std::string& target) : m_target(target) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    m_path = folder + "/." + BaseName(target) + ".XXXXXX";
-    m_fd = ::mkstemp(m_path.data());
-    if (m_fd < 0) FileException::ThrowErrno(errno, target);
+    platform::FileSystem& fileSystem = platform::CurrentFileSystem();
+    m_path = fileSystem.CreateUniqueFile(folder, "." + BaseName(target) + ".");
+    try {
+      m_file = fileSystem.Open(m_path, File::modeWrite | File::shareExclusive);
+    } catch (const FileException&) {
+      RemoveQuietly();
+      throw;
+    }
   }
   ~TempFile() {
-    CloseFd();
-    if (!m_committed) ::unlink(m_path.c_str());
+    m_file.reset();
+    if (!m_committed) RemoveQuietly();
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
   const std::string& Path() const { return m_path; }
-  int Fd() const { return m_fd; }
 
   void Write(const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-      const ssize_t n = ::write(m_fd, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) FileException::ThrowErrno(errno, m_target);
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
+    m_file->WriteAt(m_written, data, size);
+    m_written += size;
   }
+  // Makes the bytes durable and closes the file; it is then changed by name.
   void Finish() {
-    if (::fsync(m_fd) != 0) FileException::ThrowErrno(errno, m_target);
-    if (::close(m_fd) != 0) {
-      m_fd = -1;
-      FileException::ThrowErrno(errno, m_target);
-    }
-    m_fd = -1;
+    std::unique_ptr<File> file = std::move(m_file);
+    if (file) file->Flush();
   }
   void CommitOver() {
-    if (std::rename(m_path.c_str(), m_target.c_str()) != 0) FileException::ThrowErrno(errno, m_target);
+    platform::CurrentFileSystem().Rename(m_path, m_target);
     m_committed = true;
   }
 
  private:
-  void CloseFd() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+  void RemoveQuietly() {
+    try {
+      platform::CurrentFileSystem().Remove(m_path);
+    } catch (const FileException&) {
+      // Left behind as a hidden temporary; the target is untouched.
+    }
   }
 
   std::string m_target;
   std::string m_path;
-  int m_fd = -1;
+  std::unique_ptr<File> m_file;
+  std::uint64_t m_written = 0;
   bool m_committed = false;
 };
 
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void CopyIntoArchive(const std::string& path, savrelzip::CZipWriter& writer) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FileException::ThrowErrno(errno, path);
-  std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* p) {
-    ::close(*p);
-    delete p;
-  });
-  std::vector<std::uint8_t> block(kBlockSize);
-  for (;;) {
-    const ssize_t n = ::read(fd, block.data(), block.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FileException::ThrowErrno(errno, path);
-    if (n == 0) break;
-    writer.WriteInFile(block.data(), static_cast<std::size_t>(n));
-  }
 }
 
 JobResult Failure(JobResult::Status status, std::string name = {}, std::string detail = {}) {
@@ -140,15 +127,27 @@ JobResult BackupFiles(const std::string& mainFolder, const std::vector<std::stri
     temp.Finish();  // the writer opens it by name
     {
       savrelzip::CZipWriter writer(temp.Path());
+      std::vector<std::uint8_t> block(kBlockSize);
       for (std::size_t i = 0; i < files.size(); ++i) {
-        current = ConfiguredPath(mainFolder, files[i]);
-        if (!IsRegularFile(current)) return Failure(JobResult::missingFile, files[i]);
-        writer.OpenNewFile(BaseName(files[i]), savrelzip::ZipFileInfo::FromFile(current), 9);
-        CopyIntoArchive(current, writer);
+        // `current` names the file a failure belongs to: the source while it
+        // is read, the archive while it is written.
+        const std::string source = ConfiguredPath(mainFolder, files[i]);
+        current = source;
+        if (!IsRegularFile(source)) return Failure(JobResult::missingFile, files[i]);
+        platform::FileStream in(source, File::modeRead | File::shareDenyWrite, File::hintSequential);
+        const savrelzip::ZipFileInfo info = savrelzip::ZipFileInfo::FromFile(source);
+        current = archivePath;
+        writer.OpenNewFile(BaseName(files[i]), info, 9);
+        for (;;) {
+          current = source;
+          const std::size_t n = in.Read(block.data(), block.size());
+          current = archivePath;
+          if (n == 0) break;
+          writer.WriteInFile(block.data(), n);
+        }
         writer.CloseFileInZip();
         if (progress) progress(static_cast<int>(i + 1), static_cast<int>(files.size()));
       }
-      current = archivePath;
       writer.Close();
     }
     struct stat st {};
@@ -214,11 +213,12 @@ JobResult RestoreFiles(const std::string& mainFolder, const std::vector<std::str
       reader.OpenCurrentFile();
       while (const std::size_t n = reader.ReadCurrentFile(block.data(), block.size())) temp->Write(block.data(), n);
       reader.CloseCurrentFile();
-      if (::fchmod(temp->Fd(), RestoredMode(current, infos[i].externalAttr)) != 0) FileException::ThrowErrno(errno, current);
+      temp->Finish();
+      if (::chmod(temp->Path().c_str(), RestoredMode(current, infos[i].externalAttr)) != 0)
+        FileException::ThrowErrno(errno, current);
       // The creation time cannot be set here; the status-change time becomes now anyway.
       const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(infos[i].time), 0}};
-      if (::futimens(temp->Fd(), times) != 0) FileException::ThrowErrno(errno, current);
-      temp->Finish();
+      if (::utimensat(AT_FDCWD, temp->Path().c_str(), times, 0) != 0) FileException::ThrowErrno(errno, current);
       restored.push_back({std::move(temp), current});
       if (progress) progress(static_cast<int>(i + 1), static_cast<int>(count));
       current = archivePath;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/paths.h"
-#include "savrelcore/profile_file.h"
+#include "platform/profile.h"
 #include "savrelcore/savrel_dlg.h"
 #include "savrelcore/savrel_strings.h"
 
@@ -18,7 +18,7 @@ bool CSavrelApp::InitInstance(const std::vector<std::string>& arguments) {
     for (char c : argument) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower == "-embedding" || lower == "/embedding" || lower == "-automation" || lower == "/automation") return false;
   }
-  m_config = LoadConfig(CProfileFile::Load(platform::JoinPath(m_paths.toolFolder, kConfigFileName)));
+  m_config = LoadConfig(platform::ProfileFile(platform::JoinPath(m_paths.toolFolder, kConfigFileName)).Read());
   m_settings = LoadSettings(SettingsFile());
   return true;
 }

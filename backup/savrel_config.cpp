@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "platform/paths.h"
-#include "savrelcore/profile_file.h"
+#include "platform/profile.h"
 
 namespace savrel {
 
@@ -19,14 +19,17 @@ std::string SavrelConfig::DefaultArchiveName() const {
   return stem + ".bkf";
 }
 
-SavrelConfig LoadConfig(const CProfileFile& profile) {
+SavrelConfig LoadConfig(const platform::ProfileDocument& profile) {
+  const auto get = [&](std::string_view section, std::string_view key) {
+    return profile.Find(section, key).value_or(std::string());
+  };
   SavrelConfig config;
-  config.appName = profile.GetString("Application Name", "AppName");
+  config.appName = get("Application Name", "AppName");
   // The file system is case-sensitive, so the name is kept as written.
-  config.mainProgram = BaseName(profile.GetString("Main Program File", "Main Exe file"));
-  const int count = profile.GetInt("File Counts", "Count", 0);
-  for (int i = 1; i <= count; ++i) config.files.push_back(profile.GetString("File Name", "File" + std::to_string(i)));
-  config.notes = profile.GetString("About", "static1");
+  config.mainProgram = BaseName(get("Main Program File", "Main Exe file"));
+  const int count = platform::ProfileTextToInt(get("File Counts", "Count"));
+  for (int i = 1; i <= count; ++i) config.files.push_back(get("File Name", "File" + std::to_string(i)));
+  config.notes = get("About", "static1");
   return config;
 }
 

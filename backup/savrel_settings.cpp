@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "platform/paths.h"
-#include "savrelcore/profile_file.h"
+#include "platform/profile.h"
 
 namespace savrel {
 namespace {
@@ -22,29 +23,27 @@ std::string SettingsFilePath(const std::string& configFolder, const std::string&
 }
 
 SavrelSettings LoadSettings(const std::string& file) {
-  const CProfileFile profile = CProfileFile::Load(file);
+  const platform::ProfileDocument profile = platform::ProfileFile(file).Read();
   SavrelSettings settings;
   const auto read = [&](const char* key, std::string& out) {
-    if (!profile.HasKey(kSection, key)) return false;
-    std::string value = profile.GetString(kSection, key);
-    if (value.size() > kMaxValue) return false;
-    out = std::move(value);
+    std::optional<std::string> value = profile.Find(kSection, key);
+    if (!value || value->size() > kMaxValue) return false;
+    out = std::move(*value);
     return true;
   };
   std::string count;
   if (read("Path", settings.path) && read("Path2", settings.path2) && read("Count", count))
-    settings.count = ProfileInt(count);
+    settings.count = platform::ProfileTextToInt(count);
   return settings;
 }
 
 bool SaveSettings(const std::string& file, const SavrelSettings& settings) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  CProfileFile profile = CProfileFile::Load(file);
-  profile.SetString(kSection, "Path", settings.path);
-  profile.SetString(kSection, "Path2", settings.path2);
-  profile.SetString(kSection, "Count", std::to_string(settings.count));
-  return profile.Save(file);
+  platform::ProfileFile profile(file);
+  return profile.WriteString(kSection, "Path", settings.path) &&
+         profile.WriteString(kSection, "Path2", settings.path2) &&
+         profile.WriteInt(kSection, "Count", settings.count);
 }
 
 }  // namespace savrel

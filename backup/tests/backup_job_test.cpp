@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "installation.h"
+#include "platform/faulty_file_system.h"
 #include "savrelcore/backup_job.h"
 #include "savrelzip/zip.h"
 
@@ -89,6 +90,64 @@ TEST_F(BackupJobTest, FailedBackupKeepsThePreviousArchive) {
   EXPECT_EQ(BackupFiles(m_install.MainFolder(), {"..\\secret"}, archive).status, JobResult::unsafeName);
   EXPECT_EQ(ReadText(archive), "previous");
   EXPECT_EQ(Backup(m_out / "no/such/folder.bkf").status, JobResult::archiveError);
+}
+
+std::size_t EntriesBelow(const std::string& folder) {
+  return static_cast<std::size_t>(std::distance(fs::recursive_directory_iterator(folder), fs::recursive_directory_iterator()));
+}
+
+// Every write to the disk may fail: the n-th one fails in round n, until a
+// round goes through.
+TEST_F(BackupJobTest, AFailingDiskReportsTheErrorAndLeavesNoTemporaryFile) {
+  const std::string archive = m_out / "qel.bkf";
+  WriteFile(archive, std::string("previous"));
+  int round = 1;
+  for (;; ++round) {
+    platform::FaultyFileSystem faulty;
+    platform::ScopedFileSystem scope(faulty);
+    faulty.FailWrite(round);
+    const JobResult result = Backup(archive);
+    if (!faulty.Failed()) {
+      ASSERT_EQ(result.status, JobResult::ok);
+      break;
+    }
+    ASSERT_EQ(result.status, JobResult::archiveError) << "write " << round;
+    ASSERT_EQ(ReadText(archive), "previous") << "write " << round;
+    ASSERT_EQ(EntriesBelow(m_out.Path()), 1u) << "write " << round;
+  }
+  EXPECT_GT(round, 5);
+  {
+    // A source that cannot be read is named, not the archive.
+    platform::FaultyFileSystem faulty;
+    platform::ScopedFileSystem scope(faulty);
+    faulty.FailRead(1);
+    const JobResult result = Backup(archive);
+    EXPECT_EQ(result.status, JobResult::fileError);
+    EXPECT_EQ(result.name, m_install.MainPath(m_install.Files().front()));
+    EXPECT_EQ(EntriesBelow(m_out.Path()), 1u);
+  }
+
+  // A restore replaces each file whole or not at all.
+  const std::size_t entries = EntriesBelow(m_install.MainFolder());
+  for (round = 1;; ++round) {
+    for (const std::string& name : m_install.Files()) WriteFile(m_install.MainPath(name), std::string("changed"));
+    platform::FaultyFileSystem faulty;
+    platform::ScopedFileSystem scope(faulty);
+    faulty.FailWrite(round);
+    const JobResult result = Restore(archive);
+    for (const std::string& name : m_install.Files()) {
+      const Bytes now = ReadFile(m_install.MainPath(name));
+      ASSERT_TRUE(now == m_install.Contents(name) || ReadText(m_install.MainPath(name)) == "changed")
+          << name << ", write " << round;
+    }
+    ASSERT_EQ(EntriesBelow(m_install.MainFolder()), entries) << "write " << round;
+    if (!faulty.Failed()) {
+      ASSERT_EQ(result.status, JobResult::ok);
+      break;
+    }
+    ASSERT_EQ(result.status, JobResult::fileError) << "write " << round;
+  }
+  EXPECT_GT(round, 3);
 }
 
 TEST_F(BackupJobTest, RestoreBringsBackContentsTimesAndReadOnly) {

@@ -9,7 +9,7 @@
 #include "installation.h"
 #include "platform/message_box.h"
 #include "platform/string_table.h"
-#include "savrelcore/profile_file.h"
+#include "platform/profile.h"
 #include "savrelcore/savrel_app.h"
 #include "savrelcore/savrel_dlg.h"
 
@@ -86,7 +86,7 @@ TEST_F(SavrelDlgTest, BackupThenRestore) {
   EXPECT_EQ(m_dialog->PathEdit()->text().toStdString(), archive);
   EXPECT_EQ(m_dialog->Progress()->value(), 0);
   m_app->ExitInstance();
-  const CProfileFile saved = CProfileFile::Load(m_install.SettingsFolder() + "/QelSoft/Savrel for Qel Terminal.ini");
+  const platform::ProfileFile saved(m_install.SettingsFolder() + "/QelSoft/Savrel for Qel Terminal.ini");
   EXPECT_EQ(saved.GetString("CurrentVersion", "Path"), m_install.MainFolder() + "/");
   EXPECT_EQ(saved.GetString("CurrentVersion", "Path2"), archive);
   EXPECT_EQ(saved.GetString("CurrentVersion", "Count"), "3");

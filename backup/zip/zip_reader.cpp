@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "posix_file.h"
+#include "archive_file.h"
 #include "savrelzip/zip_exception.h"
 #include "savrelzip/zip_file_info.h"
 #include "zip_format.h"
@@ -32,7 +32,7 @@ struct CZipReader::OpenEntry {
 };
 
 CZipReader::CZipReader(const std::string& path)
-    : m_path(path), m_file(std::make_unique<PosixFile>(path, PosixFile::Mode::read)) {
+    : m_path(path), m_file(std::make_unique<ArchiveFile>(path, ArchiveFile::Mode::read)) {
   m_fileSize = m_file->Size();
   FindEndRecord();
   GoToFirstFile();

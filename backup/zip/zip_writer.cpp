@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "posix_file.h"
+#include "archive_file.h"
 #include "savrelzip/zip_exception.h"
 #include "zip_format.h"
 
@@ -38,7 +38,7 @@ struct CZipWriter::Entry {
 };
 
 CZipWriter::CZipWriter(const std::string& path)
-    : m_path(path), m_file(std::make_unique<PosixFile>(path, PosixFile::Mode::create)), m_out(kBufferSize) {}
+    : m_path(path), m_file(std::make_unique<ArchiveFile>(path, ArchiveFile::Mode::create)), m_out(kBufferSize) {}
 
 CZipWriter::~CZipWriter() = default;
 

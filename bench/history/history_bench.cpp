@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/memory_file.h"
 #include "qelboardcore/bar_set.h"
 
 namespace {
@@ -51,7 +52,7 @@ void BM_ReadHistoryFile(benchmark::State& state) {
   double oursTime = 0, splitTime = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    qel::MemoryFile file(bytes);
+    platform::MemoryFile file(bytes);
     qel::CBarSet set;
     benchmark::DoNotOptimize(set.Read(file, 2, 10));
     const auto middle = Clock::now();

@@ -5,10 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/memory_file.h"
 #include "qelboardcore/bar_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  qel::MemoryFile file(std::vector<std::uint8_t>(data, data + size));
+  platform::MemoryFile file(std::vector<std::uint8_t>(data, data + size));
   qel::CBarSet set;
   const int kept = set.Read(file, 2, 10);
   if ((kept == 1) != (set.GetCount() > 0)) std::abort();

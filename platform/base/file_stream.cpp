@@ -1,81 +1,74 @@
 #include "platform/file_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <limits>
 
 #include "platform/file_exception.h"
 
 namespace platform {
+namespace {
 
-FileStream::FileStream(const std::string& path, OpenMode mode) : m_path(path) {
-  int flags = mode == read ? O_RDONLY : O_RDWR | O_CREAT | O_TRUNC;
-  do {
-    m_fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-  } while (m_fd < 0 && errno == EINTR);
-  if (m_fd < 0) Fail();
+unsigned FlagsOf(FileStream::OpenMode mode) {
+  return mode == FileStream::read ? File::modeRead | File::shareDenyNone
+                                  : File::modeReadWrite | File::modeCreate | File::shareDenyNone;
 }
 
-FileStream::~FileStream() {
-  if (m_fd >= 0) ::close(m_fd);
+}  // namespace
+
+FileStream::FileStream(const std::string& path, OpenMode mode) : FileStream(path, FlagsOf(mode)) {}
+
+FileStream::FileStream(const std::string& path, unsigned openFlags, unsigned hints)
+    : FileStream(CurrentFileSystem().Open(path, openFlags, hints)) {}
+
+FileStream::FileStream(std::unique_ptr<File> file) : m_file(std::move(file)) {
+  if (!m_file) throw FileException(FileException::invalidFile, EBADF);
+  m_path = m_file->GetFilePath();
 }
 
-void FileStream::Fail() const { FileException::ThrowErrno(errno, m_path); }
+FileStream::~FileStream() = default;
+
+File& FileStream::Open() const {
+  if (!m_file) throw FileException(FileException::invalidFile, EBADF, m_path);
+  return *m_file;
+}
 
 std::size_t FileStream::Read(void* buffer, std::size_t count) {
-  auto* out = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::read(m_fd, out + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail();
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  std::size_t read = Open().ReadAt(m_position, buffer, count);
+  m_position += read;
+  return read;
 }
 
 void FileStream::Write(const void* buffer, std::size_t count) {
-  auto* in = static_cast<const char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::write(m_fd, in + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail();
-    done += static_cast<std::size_t>(n);
-  }
+  if (count == 0) return;
+  Open().WriteAt(m_position, buffer, count);
+  m_position += count;
 }
 
 std::int64_t FileStream::Seek(std::int64_t offset, int from) {
-  int whence = from == current ? SEEK_CUR : from == end ? SEEK_END : SEEK_SET;
-  off_t position = ::lseek(m_fd, offset, whence);
-  if (position < 0) Fail();
-  return position;
+  File& file = Open();
+  std::int64_t base = from == current ? static_cast<std::int64_t>(m_position)
+                      : from == end   ? static_cast<std::int64_t>(file.GetLength())
+                                      : 0;
+  bool outside = offset < 0 ? base + offset < 0 : base > std::numeric_limits<std::int64_t>::max() - offset;
+  if (outside) throw FileException(FileException::badSeek, EINVAL, m_path);
+  m_position = static_cast<std::uint64_t>(base + offset);
+  return static_cast<std::int64_t>(m_position);
 }
 
-std::int64_t FileStream::GetPosition() { return Seek(0, current); }
-
-std::int64_t FileStream::GetLength() {
-  struct stat info {};
-  if (::fstat(m_fd, &info) != 0) Fail();
-  return info.st_size;
+std::int64_t FileStream::GetPosition() {
+  Open();
+  return static_cast<std::int64_t>(m_position);
 }
+
+std::int64_t FileStream::GetLength() { return static_cast<std::int64_t>(Open().GetLength()); }
 
 void FileStream::SetLength(std::int64_t length) {
-  if (::ftruncate(m_fd, length) != 0) Fail();
+  if (length < 0) throw FileException(FileException::badSeek, EINVAL, m_path);
+  Open().SetLength(static_cast<std::uint64_t>(length));
 }
 
-void FileStream::Flush() {
-  if (::fsync(m_fd) != 0) Fail();
-}
+void FileStream::Flush() { Open().Flush(); }
 
-void FileStream::Close() {
-  if (m_fd < 0) return;
-  int fd = m_fd;
-  m_fd = -1;
-  if (::close(fd) != 0) Fail();
-}
+void FileStream::Close() { m_file.reset(); }
 
 }  // namespace platform

@@ -1,12 +1,12 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
+#include <memory>
+
+#include "platform/disk_file.h"
+#include "platform/file_exception.h"
 
 namespace platform {
 namespace {
@@ -55,6 +55,14 @@ LineView Classify(std::string_view line, bool first) {
 bool IsBlankLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return Trim(line).empty();
+}
+
+// One pair of enclosing quotes, single or double, is dropped: that is how a
+// value keeps its outer blanks ("' a '"), and a doubled pair keeps quotes.
+std::string_view Unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
 }
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -115,7 +123,7 @@ std::optional<ProfileDocument::Position> ProfileDocument::Locate(std::string_vie
 std::optional<std::string> ProfileDocument::Find(std::string_view section, std::string_view key) const {
   std::optional<Position> position = Locate(section, key);
   if (!position || !position->key) return std::nullopt;
-  return std::string(Classify(m_lines[*position->key], *position->key == 0).value);
+  return std::string(Unquote(Classify(m_lines[*position->key], *position->key == 0).value));
 }
 
 std::string ProfileDocument::NewLine(std::string text) const {
@@ -191,22 +199,28 @@ namespace {
 // The file's text; an empty text for a missing file, nothing when the file is
 // there but cannot be read (a write must not then replace it).
 std::optional<std::string> LoadText(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-  std::string text;
-  char buffer[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
+  try {
+    std::unique_ptr<File> file = CurrentFileSystem().Open(path, File::modeRead | File::shareDenyNone,
+                                                          File::hintSequential);
+    std::string text;
+    char buffer[8192];
+    while (std::size_t n = file->ReadAt(text.size(), buffer, sizeof buffer)) text.append(buffer, n);
+    return text;
+  } catch (const FileException& error) {
+    if (error.m_cause == FileException::fileNotFound) return std::string();
+    return std::nullopt;
   }
-  ::close(fd);
-  return text;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -249,25 +263,30 @@ bool ProfileFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 bool ProfileFile::Save(const ProfileDocument& document) const {
-  std::string temporary = m_path + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  struct stat old {};
-  ::fchmod(fd, ::stat(m_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-
-  std::string text = document.ToText();
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+  FileSystem& fileSystem = CurrentFileSystem();
+  std::string temporary;
+  try {
+    temporary = fileSystem.CreateUniqueFile(FolderOf(m_path), NameOf(m_path) + ".");
+    struct stat old {};
+    ::chmod(temporary.c_str(), ::stat(m_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    {
+      std::unique_ptr<File> file = fileSystem.Open(temporary, File::modeWrite | File::shareExclusive);
+      std::string text = document.ToText();
+      file->WriteAt(0, text.data(), text.size());
+      file->Flush();
+    }
+    fileSystem.Rename(temporary, m_path);
+    return true;
+  } catch (const FileException&) {
+    if (!temporary.empty()) {
+      try {
+        fileSystem.Remove(temporary);
+      } catch (const FileException&) {
+        // Nothing more to do: the old file is whole.
+      }
+    }
+    return false;
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temporary.c_str(), m_path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
 }
 
 }  // namespace platform

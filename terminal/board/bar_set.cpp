@@ -18,7 +18,7 @@ int Power10(int decimals) {
 // Reads the file in blocks and hands out its lines without the line end.
 class LineReader {
  public:
-  explicit LineReader(FileIo& file) : m_file(file) {}
+  explicit LineReader(platform::CFile& file) : m_file(file) {}
 
   bool Next(std::string& line) {
     line.clear();
@@ -46,7 +46,7 @@ class LineReader {
   }
 
  private:
-  FileIo& m_file;
+  platform::CFile& m_file;
   char m_buffer[4096];
   std::size_t m_size = 0;
   std::size_t m_next = 0;
@@ -75,7 +75,7 @@ int ScaleVolumes(std::vector<Stru_BarRec>& bars) {
 
 }  // namespace
 
-int CBarSet::Read(FileIo& file, int decimals, int priceBase) {
+int CBarSet::Read(platform::CFile& file, int decimals, int priceBase) {
   Clear();
   m_nDecimals = decimals;
   m_nPriceBase = priceBase;
@@ -83,7 +83,7 @@ int CBarSet::Read(FileIo& file, int decimals, int priceBase) {
   // One pass into a scratch vector: the set changes only when the whole file
   // was read, so a failure leaves it empty rather than half read.
   std::vector<Stru_BarRec> bars;
-  file.Seek(0, FileIo::begin);
+  file.Seek(0, platform::CFile::begin);
   LineReader reader(file);
   std::string line;
   while (reader.Next(line))

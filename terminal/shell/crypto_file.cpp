@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/file_stream.h"
+
 namespace qel {
 namespace {
 
@@ -12,11 +14,11 @@ void CheckCipherMode(int cipherMode) {
 
 // Checks the arguments before the file is opened, so that a refused mode or
 // pass phrase never truncates an existing file.
-std::unique_ptr<FileIo> OpenDiskFile(const std::string& path, std::string_view passPhrase, unsigned openFlags,
+std::unique_ptr<platform::CFile> OpenDiskFile(const std::string& path, std::string_view passPhrase, unsigned openFlags,
                                      int cipherMode) {
   CheckCipherMode(cipherMode);
   if (passPhrase.empty()) throw std::invalid_argument("the pass phrase is empty");
-  return std::make_unique<DiskFile>(path, openFlags);
+  return std::make_unique<platform::FileStream>(path, openFlags);
 }
 
 }  // namespace
@@ -67,11 +69,11 @@ SECCryptoFile::SECCryptoFile(const std::string& path, std::string_view passPhras
                              int cipherMode)
     : SECCryptoFile(OpenDiskFile(path, passPhrase, openFlags, cipherMode), passPhrase, cipherMode) {}
 
-SECCryptoFile::SECCryptoFile(std::unique_ptr<FileIo> file, std::string_view passPhrase, int cipherMode)
+SECCryptoFile::SECCryptoFile(std::unique_ptr<platform::CFile> file, std::string_view passPhrase, int cipherMode)
     : m_file(std::move(file)), m_cipher(passPhrase) {
   CheckCipherMode(cipherMode);
   if (!m_file) throw std::invalid_argument("no file");
-  m_cipher.SetPosition(m_file->GetPosition());
+  m_cipher.SetPosition(static_cast<std::uint64_t>(m_file->GetPosition()));
 }
 
 std::size_t SECCryptoFile::Read(void* buffer, std::size_t count) {
@@ -87,14 +89,25 @@ void SECCryptoFile::Write(const void* buffer, std::size_t count) {
     std::size_t n = std::min(sizeof block, count - done);
     std::copy_n(plain + done, n, block);
     m_cipher.Apply(block, n);
-    m_file->Write(block, n);
+    try {
+      m_file->Write(block, n);
+    } catch (...) {
+      // The wheels turned for bytes that may not be stored: set them back to
+      // where the file stands, so a later write is encrypted for its offset.
+      try {
+        m_cipher.SetPosition(static_cast<std::uint64_t>(m_file->GetPosition()));
+      } catch (...) {
+        // The write's own error is the one to report.
+      }
+      throw;
+    }
     done += n;
   }
 }
 
-std::uint64_t SECCryptoFile::Seek(std::int64_t offset, SeekFrom from) {
-  std::uint64_t position = m_file->Seek(offset, from);
-  m_cipher.SetPosition(position);
+std::int64_t SECCryptoFile::Seek(std::int64_t offset, int from) {
+  std::int64_t position = m_file->Seek(offset, from);
+  m_cipher.SetPosition(static_cast<std::uint64_t>(position));
   return position;
 }
 

@@ -1,6 +1,7 @@
 #include "qelshellcore/quote_fields.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/profile.h"
@@ -65,12 +66,6 @@ int GetQuoteFieldType(int id) { return IsQuoteFieldId(id) ? Table()[static_cast<
 void GetQuoteFieldFormat(int id, char* buffer) {
   buffer[0] = '\0';
   if (IsQuoteFieldId(id)) std::strcpy(buffer, Table()[static_cast<std::size_t>(id)].format);
-}
-
-void CQuoteColumnArray::SetFieldIds(const int* ids, int n) {
-  m_items.clear();
-  if (!ids || n < 1) return;
-  for (int i = 0; i < n; ++i) m_items.push_back({ids[i], 0});
 }
 
 }  // namespace qel

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-namespace savrel {
+namespace platform {
+class ProfileDocument;
+}
 
-class CProfileFile;
+namespace savrel {
 
 inline constexpr const char* kConfigFileName = "Config.ini";
 
@@ -22,7 +24,7 @@ struct SavrelConfig {
   std::string DefaultArchiveName() const;
 };
 
-SavrelConfig LoadConfig(const CProfileFile& profile);
+SavrelConfig LoadConfig(const platform::ProfileDocument& profile);
 
 // The part of a path after its last "\" or "/".
 std::string BaseName(const std::string& path);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/faulty_file_system.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -52,7 +54,7 @@ TEST(ProfileFile, ReadsHandWrittenFileAsThePlatformDid) {
       {"KVRA Page", "BidBrokerCol", "-40"},
       {"kvra page", "StockRow1", "12abc"},
       {"Paths", "Folder", "C:\\Program Files\\Qel\\"},
-      {"Paths", "Quoted", "\"kept quotes\""},
+      {"Paths", "Quoted", "kept quotes"},  // one pair of quotes dropped
       {"Paths", "Missing", "<default>"},
       {"Nowhere", "HostName", "<default>"},
       {"KVRA Page", "a line without an equals sign", "<default>"},
@@ -138,6 +140,40 @@ TEST_F(ProfileFileTest, FailedSaveLeavesNoTemporaryFile) {
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_folder)) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ProfileFileTest, AFailingDiskLeavesTheOldFileWhole) {
+  // A save is four writes: the temporary file, its text, the flush, the rename.
+  for (int failing = 1; failing <= 5; ++failing) {
+    const std::string path = Copy("crlf.ini");
+    const std::string before = ReadAll(path);
+    platform::FaultyFileSystem faulty;
+    platform::ScopedFileSystem scope(faulty);
+    faulty.FailWrite(failing);
+    platform::ProfileFile file(path);
+    EXPECT_EQ(file.WriteInt("Volume", "Show", 0), failing == 5) << "write " << failing;
+    if (failing < 5) {
+      EXPECT_EQ(ReadAll(path), before) << "write " << failing;
+    }
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_folder)) ++entries;
+    EXPECT_EQ(entries, 1) << "write " << failing;
+    fs::remove(path);
+  }
+}
+
+TEST(ProfileDocument, ValuesLoseOnePairOfEnclosingQuotes) {
+  const platform::ProfileDocument document = platform::ProfileDocument::Parse(
+      "[s]\ndouble=\"  kept blanks  \"\nsingle='x'\nhalf=\"half\nmixed=\"x'\ndoubled=\"\"q\"\"\n"
+      "alone=\"\ninner=a \"b\" c\nempty=''\n");
+  struct Case {
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"double", "  kept blanks  "}, {"single", "x"},   {"half", "\"half"},      {"mixed", "\"x'"},
+      {"doubled", "\"q\""},          {"alone", "\""},  {"inner", "a \"b\" c"}, {"empty", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(document.Find("s", c.key), c.expected) << c.key;
 }
 
 TEST(ProfileDocument, UnchangedTextComesBackByteForByte) {

@@ -9,14 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/faulty_file_system.h"
 #include "platform/file_exception.h"
+#include "platform/memory_file.h"
 #include "qelshellcore/crypto_file.h"
 #include "qelshellcore/number_format.h"
 
 namespace {
 namespace fs = std::filesystem;
 using qel::CBarSet;
-using qel::MemoryFile;
+using platform::File;
+using platform::MemoryFile;
 using qel::Stru_BarRec;
 
 // Dates are local midnights: pin the zone to Hong Kong time (UTC+8, no DST).
@@ -136,56 +139,57 @@ TEST(BarSet, NothingKeptReadsAsNoData) {
   EXPECT_EQ(set.Read(empty, 2, 10), 0);
 }
 
-// Reads fine until `limit` bytes, then fails as a broken disk would.
-class BrokenFile final : public qel::FileIo {
- public:
-  BrokenFile(std::string text, std::size_t limit) : m_inner(FileOf(text)), m_limit(limit) {}
-  std::size_t Read(void* buffer, std::size_t count) override {
-    if (m_inner.GetPosition() + count > m_limit) throw platform::FileException(platform::FileException::hardIO);
-    return m_inner.Read(buffer, count);
+class BarFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qel-bars-XXXXXX").string();
+    m_dir = ::mkdtemp(pattern.data());
   }
-  void Write(const void*, std::size_t) override {}
-  std::uint64_t Seek(std::int64_t offset, SeekFrom from) override { return m_inner.Seek(offset, from); }
-  std::uint64_t GetPosition() const override { return m_inner.GetPosition(); }
-  std::uint64_t GetLength() const override { return m_inner.GetLength(); }
+  void TearDown() override { fs::remove_all(m_dir); }
+  std::string Write(const std::string& text) const {
+    const std::string path = m_dir + "/D0005.DAT";
+    qel::SECCryptoFile out(path, "QelHistory", File::modeCreate | File::modeWrite);
+    out.Write(text.data(), text.size());
+    return path;
+  }
 
- private:
-  MemoryFile m_inner;
-  std::size_t m_limit;
+  std::string m_dir;
 };
 
-TEST(BarSet, FailedReadLeavesTheSetEmpty) {
+TEST_F(BarFileTest, FailedReadLeavesTheSetEmpty) {
   std::string text;
   for (int day = 1; day <= 28; ++day) {
     const std::string date = "199902" + std::string(day < 10 ? "0" : "") + std::to_string(day);
     for (int repeat = 0; repeat < 20; ++repeat) text += date + ",100,120,90,110,10\n";
   }
   ASSERT_GT(text.size(), 8192u);
-  MemoryFile good = FileOf(text);
+  const std::string path = Write(text);
   CBarSet set;
-  ASSERT_EQ(set.Read(good, 2, 10), 1);
-  ASSERT_EQ(set.GetCount(), 28);
+  {
+    qel::SECCryptoFile in(path, "QelHistory", File::modeRead | File::shareDenyWrite);
+    ASSERT_EQ(set.Read(in, 2, 10), 1);
+    ASSERT_EQ(set.GetCount(), 28);
+  }
 
-  BrokenFile broken(text, 6000);  // the second block fails
-  EXPECT_THROW(set.Read(broken, 2, 10), platform::FileException);
+  platform::FaultyFileSystem faulty;
+  platform::ScopedFileSystem scope(faulty);
+  qel::SECCryptoFile in(path, "QelHistory", File::modeRead | File::shareDenyWrite);
+  faulty.FailRead(2);  // the second block of the file
+  EXPECT_THROW(set.Read(in, 2, 10), platform::FileException);
+  EXPECT_EQ(faulty.Reads(), 2);
   EXPECT_EQ(set.GetCount(), 0);
   EXPECT_EQ(set.GetVolumeDivisor(), 1);
 }
 
-TEST(BarSet, ReadsThroughTheEncryptingFile) {
-  const fs::path path = fs::temp_directory_path() / ("qel-bars-" + std::to_string(::getpid()) + ".DAT");
-  const std::string text = "19990104,12345,12500,12200,12400,1500000\n19990105,12400,12600,12300,12500,900000\n";
-  {
-    qel::SECCryptoFile out(path.string(), "QelHistory", qel::modeCreate | qel::modeWrite);
-    out.Write(text.data(), text.size());
-  }
-  qel::SECCryptoFile in(path.string(), "QelHistory", qel::modeRead | qel::shareDenyWrite);
-  in.Seek(10, qel::FileIo::begin);  // Read starts from the beginning whatever the position
+TEST_F(BarFileTest, ReadsThroughTheEncryptingFile) {
+  const std::string path =
+      Write("19990104,12345,12500,12200,12400,1500000\n19990105,12400,12600,12300,12500,900000\n");
+  qel::SECCryptoFile in(path, "QelHistory", File::modeRead | File::shareDenyWrite);
+  in.Seek(10, platform::CFile::begin);  // Read starts from the beginning whatever the position
   CBarSet set;
   EXPECT_EQ(set.Read(in, 3, 10), 1);
   EXPECT_EQ(set.GetCount(), 2);
   EXPECT_EQ(set[1].close, 125000);
-  fs::remove(path);
 }
 
 TEST(BarSet, PriceConversions) {

@@ -10,12 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/faulty_file_system.h"
 #include "platform/file_exception.h"
+#include "platform/memory_file.h"
 
 namespace {
 namespace fs = std::filesystem;
-using qel::FileIo;
-using qel::MemoryFile;
+using platform::File;
+using platform::FileException;
+using platform::MemoryFile;
 using qel::SECCryptoFile;
 
 std::vector<std::uint8_t> FromHex(const std::string& hex) {
@@ -32,36 +35,28 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
 }
 
 // Hands out at most a few bytes per read, as a pipe or a slow disk may.
-class TrickleFile final : public FileIo {
+class TrickleFile final : public platform::CFile {
  public:
   explicit TrickleFile(std::vector<std::uint8_t> bytes) : m_inner(std::move(bytes)) {}
   std::size_t Read(void* buffer, std::size_t count) override { return m_inner.Read(buffer, count < 7 ? count : 7); }
   void Write(const void* buffer, std::size_t count) override { m_inner.Write(buffer, count); }
-  std::uint64_t Seek(std::int64_t offset, SeekFrom from) override { return m_inner.Seek(offset, from); }
-  std::uint64_t GetPosition() const override { return m_inner.GetPosition(); }
-  std::uint64_t GetLength() const override { return m_inner.GetLength(); }
+  std::int64_t Seek(std::int64_t offset, int from) override { return m_inner.Seek(offset, from); }
+  std::int64_t GetPosition() override { return m_inner.GetPosition(); }
+  std::int64_t GetLength() override { return m_inner.GetLength(); }
+  void SetLength(std::int64_t length) override { m_inner.SetLength(length); }
 
  private:
   MemoryFile m_inner;
 };
 
-// Fails every write once `limit` bytes are written.
-class FailingFile final : public FileIo {
- public:
-  explicit FailingFile(std::size_t limit) : m_limit(limit) {}
-  std::size_t Read(void* buffer, std::size_t count) override { return m_inner.Read(buffer, count); }
-  void Write(const void* buffer, std::size_t count) override {
-    if (m_inner.GetLength() + count > m_limit) throw platform::FileException(platform::FileException::diskFull);
-    m_inner.Write(buffer, count);
+int CauseOf(auto&& action) {
+  try {
+    action();
+  } catch (const FileException& error) {
+    return error.m_cause;
   }
-  std::uint64_t Seek(std::int64_t offset, SeekFrom from) override { return m_inner.Seek(offset, from); }
-  std::uint64_t GetPosition() const override { return m_inner.GetPosition(); }
-  std::uint64_t GetLength() const override { return m_inner.GetLength(); }
-
- private:
-  MemoryFile m_inner;
-  std::size_t m_limit;
-};
+  return FileException::none;
+}
 
 TEST(WheelCipher, MatchesTheIndependentVectors) {
   std::ifstream in(std::string(QZ_TEST_DATA_DIR) + "/wheel_cipher_kat.txt");
@@ -100,13 +95,13 @@ TEST_F(CryptoFileTest, BlocksWrittenReadBackInOtherBlocks) {
   const std::vector<std::uint8_t> plain = Pattern(10000);
   const std::string path = PathOf("D0005.DAT");
   {
-    SECCryptoFile file(path, "QelHistory", qel::modeCreate | qel::modeWrite);
+    SECCryptoFile file(path, "QelHistory", File::modeCreate | File::modeWrite);
     for (std::size_t done = 0; done < plain.size(); done += 4096)
       file.Write(plain.data() + done, std::min<std::size_t>(4096, plain.size() - done));
   }
   EXPECT_EQ(fs::file_size(path), plain.size());
   std::vector<std::uint8_t> read(plain.size());
-  SECCryptoFile file(path, "QelHistory", qel::modeRead | qel::shareDenyWrite);
+  SECCryptoFile file(path, "QelHistory", File::modeRead | File::shareDenyWrite);
   std::size_t done = 0;
   while (std::size_t n = file.Read(read.data() + done, std::min<std::size_t>(1000, read.size() - done))) done += n;
   EXPECT_EQ(done, plain.size());
@@ -114,7 +109,7 @@ TEST_F(CryptoFileTest, BlocksWrittenReadBackInOtherBlocks) {
   EXPECT_EQ(file.Read(read.data(), 1000), 0u);
 
   // A seek resynchronises the wheels: the same bytes as reading on from 0.
-  ASSERT_EQ(file.Seek(100, FileIo::begin), 100u);
+  ASSERT_EQ(file.Seek(100, platform::CFile::begin), 100);
   std::vector<std::uint8_t> tail(500);
   ASSERT_EQ(file.Read(tail.data(), tail.size()), tail.size());
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), plain.begin() + 100));
@@ -153,24 +148,50 @@ TEST_F(CryptoFileTest, ShortReadsKeepTheCipherInStep) {
 }
 
 TEST_F(CryptoFileTest, FailuresSurfaceAsExceptions) {
-  EXPECT_THROW(SECCryptoFile(PathOf("missing/D0005.DAT"), "QelHistory", qel::modeRead), platform::FileException);
-  try {
-    SECCryptoFile(PathOf("absent.DAT"), "QelHistory", qel::modeRead);
-    FAIL();
-  } catch (const platform::FileException& error) {
-    EXPECT_EQ(error.m_cause, platform::FileException::fileNotFound);
-  }
-
-  SECCryptoFile full(std::make_unique<FailingFile>(5000), "QelHistory");
-  std::vector<std::uint8_t> plain = Pattern(10000);
-  EXPECT_THROW(full.Write(plain.data(), plain.size()), platform::FileException);
+  EXPECT_THROW(SECCryptoFile(PathOf("missing/D0005.DAT"), "QelHistory", File::modeRead), FileException);
+  EXPECT_EQ(CauseOf([&] { SECCryptoFile(PathOf("absent.DAT"), "QelHistory", File::modeRead); }),
+            FileException::fileNotFound);
 
   // A refused pass phrase or mode leaves an existing file as it was.
   const std::string path = PathOf("kept.DAT");
   std::ofstream(path) << "cached";
-  EXPECT_THROW(SECCryptoFile(path, "", qel::modeCreate | qel::modeWrite), std::invalid_argument);
-  EXPECT_THROW(SECCryptoFile(path, "QelHistory", qel::modeCreate | qel::modeWrite, 1), std::invalid_argument);
+  EXPECT_THROW(SECCryptoFile(path, "", File::modeCreate | File::modeWrite), std::invalid_argument);
+  EXPECT_THROW(SECCryptoFile(path, "QelHistory", File::modeCreate | File::modeWrite, 1), std::invalid_argument);
   EXPECT_EQ(fs::file_size(path), 6u);
+
+  // The history cache reads while no one writes: a writer in the way is refused.
+  SECCryptoFile reader(path, "QelHistory", File::modeRead | File::shareDenyWrite);
+  EXPECT_EQ(CauseOf([&] { SECCryptoFile(path, "QelHistory", File::modeWrite | File::shareDenyNone); }),
+            FileException::sharingViolation);
+}
+
+// Every write to the disk counts on the failing file system: the creating
+// open is the first, then one per 4096-byte block.
+TEST_F(CryptoFileTest, AFailedWriteIsReportedAndLaterWritesStayInStep) {
+  const std::vector<std::uint8_t> plain = Pattern(10000);
+  for (int failing : {1, 2, 3, 4}) {
+    platform::FaultyFileSystem faulty;
+    platform::ScopedFileSystem scope(faulty);
+    const std::string path = PathOf("D0005.DAT");
+    faulty.FailWrite(failing);
+    std::unique_ptr<SECCryptoFile> file;
+    int cause = CauseOf([&] {
+      file = std::make_unique<SECCryptoFile>(path, "QelHistory", File::modeCreate | File::modeReadWrite);
+      file->Write(plain.data(), plain.size());
+    });
+    EXPECT_EQ(cause, FileException::hardIO) << "write " << failing;
+    EXPECT_TRUE(faulty.Failed());
+    if (!file) continue;  // the open failed
+    const auto stored = static_cast<std::size_t>(file->GetPosition());
+    EXPECT_EQ(stored, static_cast<std::size_t>(4096 * (failing - 2)));
+
+    // Writing the rest after the failure gives the whole file back.
+    file->Write(plain.data() + stored, plain.size() - stored);
+    file->Seek(0, platform::CFile::begin);
+    std::vector<std::uint8_t> read(plain.size());
+    ASSERT_EQ(file->Read(read.data(), read.size()), plain.size());
+    EXPECT_EQ(read, plain) << "write " << failing;
+  }
 }
 
 }  // namespace

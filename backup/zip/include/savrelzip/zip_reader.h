@@ -8,7 +8,7 @@
 
 namespace savrelzip {
 
-class PosixFile;
+class ArchiveFile;
 
 struct ZipGlobalInfo {
   std::uint32_t entryCount = 0;
@@ -81,7 +81,7 @@ class CZipReader {
   [[noreturn]] void Raise(int code) const;
 
   std::string m_path;
-  std::unique_ptr<PosixFile> m_file;
+  std::unique_ptr<ArchiveFile> m_file;
   std::uint64_t m_fileSize = 0;
   std::uint32_t m_entryCount = 0;
   std::uint32_t m_commentLength = 0;

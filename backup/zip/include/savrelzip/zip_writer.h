@@ -10,7 +10,7 @@
 
 namespace savrelzip {
 
-class PosixFile;
+class ArchiveFile;
 
 // Writes a single-disk archive of deflated entries. CRC and sizes go into the
 // local header after the entry (patched in place), so no data descriptor
@@ -45,7 +45,7 @@ class CZipWriter {
   [[noreturn]] void Raise(int code) const;
 
   std::string m_path;
-  std::unique_ptr<PosixFile> m_file;
+  std::unique_ptr<ArchiveFile> m_file;
   std::uint64_t m_position = 0;  // where the next byte goes
   std::vector<std::uint8_t> m_centralDir;
   std::size_t m_entryCount = 0;

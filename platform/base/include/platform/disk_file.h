@@ -26,6 +26,8 @@ class QZ_EXPORT File {
     modeNoInherit = 0x0080,  // descriptors are never inherited anyway
     modeCreate = 0x1000,     // alone: create or replace
     modeNoTruncate = 0x2000,  // with modeCreate: open or create
+    typeText = 0x4000,        // accepted; files are bytes here
+    typeBinary = 0x8000,
   };
   // Access hints: how the file will be read.
   enum Hints : unsigned {

@@ -14,8 +14,9 @@ namespace platform {
 // "[section]" lines, then "key=value" lines. Section and key names compare
 // without regard to ASCII case, the first matching section and the first
 // matching key in it win, names and values are trimmed of blanks and tabs and
-// are never escaped or unquoted. Lines that are neither (comments, blank
-// lines, anything else) are kept as they are.
+// are never escaped (a backslash is just a character); a value read loses one
+// pair of enclosing quotes, single or double. Lines that are neither
+// (comments, blank lines, anything else) are kept as they are.
 class QZ_EXPORT ProfileDocument {
  public:
   ProfileDocument() = default;
@@ -53,7 +54,8 @@ QZ_EXPORT int ProfileTextToInt(std::string_view text);
 // One INI file on disk. Every read reads the file again, so a change by hand
 // is seen at the next read; a missing file or key gives the caller's default.
 // Every write rewrites the file through a temporary file and a rename, so a
-// failed write leaves the old file whole. The file is created by its first
+// failed write leaves the old file whole. All goes through the file system in
+// use. The file is created by its first
 // write.
 class QZ_EXPORT ProfileFile {
  public:

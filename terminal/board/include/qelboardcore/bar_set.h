@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/export.h"
-#include "qelshellcore/file_io.h"
+#include "platform/file.h"
 
 namespace qel {
 
@@ -51,7 +51,7 @@ class QZ_EXPORT CBarSet {
 
   // Reads a history file from its start: 1 when at least one bar was kept,
   // else 0. A file exception passes to the caller and leaves the set empty.
-  int Read(FileIo& file, int decimals, int priceBase);
+  int Read(platform::CFile& file, int decimals, int priceBase);
   void Clear();
 
   // File units to bar units and back, by the set's decimals and price base.

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/disk_file.h"
 #include "platform/export.h"
-#include "qelshellcore/file_io.h"
+#include "platform/file.h"
 
 namespace qel {
 
@@ -46,27 +47,31 @@ class QZ_EXPORT CWheelCipher {
 
 // A file whose bytes are stored through the wheel cipher. Only the plain
 // (non-feedback) mode exists; cipher mode 1 throws std::invalid_argument.
-class QZ_EXPORT SECCryptoFile final : public FileIo {
+class QZ_EXPORT SECCryptoFile final : public platform::CFile {
  public:
-  // Opens a disk file; failures throw platform::FileException.
+  // Opens a disk file through the file system in use with the open flags of
+  // platform::File (share modes hold); failures throw platform::FileException.
   SECCryptoFile(const std::string& path, std::string_view passPhrase, unsigned openFlags, int cipherMode = 0);
-  // Encrypts what goes into an already open file.
-  SECCryptoFile(std::unique_ptr<FileIo> file, std::string_view passPhrase, int cipherMode = 0);
+  // Encrypts what goes into an already open stream.
+  SECCryptoFile(std::unique_ptr<platform::CFile> file, std::string_view passPhrase, int cipherMode = 0);
 
   // Decrypts the bytes read; the cipher turns by as many bytes as were read.
   std::size_t Read(void* buffer, std::size_t count) override;
   // Encrypts into a work buffer: the caller's bytes stay as they were.
   void Write(const void* buffer, std::size_t count) override;
   // Moves the file, then sets the wheels to the new offset.
-  std::uint64_t Seek(std::int64_t offset, SeekFrom from) override;
-  std::uint64_t GetPosition() const override { return m_file->GetPosition(); }
-  std::uint64_t GetLength() const override { return m_file->GetLength(); }
+  std::int64_t Seek(std::int64_t offset, int from) override;
+  std::int64_t GetPosition() override { return m_file->GetPosition(); }
+  std::int64_t GetLength() override { return m_file->GetLength(); }
+  void SetLength(std::int64_t length) override { m_file->SetLength(length); }
+  void Flush() override { m_file->Flush(); }
+  void Close() override { m_file->Close(); }
 
   std::size_t ReadHuge(void* buffer, std::size_t count) { return Read(buffer, count); }
   void WriteHuge(const void* buffer, std::size_t count) { Write(buffer, count); }
 
  private:
-  std::unique_ptr<FileIo> m_file;
+  std::unique_ptr<platform::CFile> m_file;
   CWheelCipher m_cipher;
 };
 

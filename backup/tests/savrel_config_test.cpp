@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "savrelcore/profile_file.h"
+#include "platform/profile.h"
 #include "savrelcore/savrel_config.h"
 #include "savrelcore/savrel_settings.h"
 #include "test_util.h"
@@ -12,8 +12,10 @@ using savrelzip::testing::ReadText;
 using savrelzip::testing::TempFolder;
 using savrelzip::testing::WriteFile;
 
-TEST(ProfileFile, ReadsWithProfileRules) {
-  const CProfileFile profile(
+// Config.ini is written by hand; the shared profile reader reads it as the
+// profile functions do.
+TEST(SavrelConfig, ProfileRules) {
+  const auto profile = platform::ProfileDocument::Parse(
       "\xEF\xBB\xBF; a comment line\r\n"
       "[File Name]\r\n"
       "  File1 =  Qel.ini  \r\n"
@@ -28,7 +30,7 @@ TEST(ProfileFile, ReadsWithProfileRules) {
       "Minus=-3\r\n"
       "Word=abc\r\n"
       "[FILE NAME]\r\n"
-      "File6=merged into the first section\r\n");
+      "File6=in a second section of the same name\r\n");
   const struct {
     const char* section;
     const char* key;
@@ -39,34 +41,20 @@ TEST(ProfileFile, ReadsWithProfileRules) {
       {"File Name", "File3", "  quoted  "},
       {"File Name", "File4", "x"},
       {"File Name", "File5", "\"half"},
-      {"File Name", "File6", "merged into the first section"},
+      {"File Name", "File6", "(none)"},  // only the first section of a name counts
       {"File Name", "nokey line", "(none)"},
       {"File Name", "; a comment line", "(none)"},
       {"Other", "File1", "(none)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(profile.GetString(c.section, c.key, "(none)"), c.expected) << c.key;
+  for (const auto& c : cases) EXPECT_EQ(profile.Find(c.section, c.key).value_or("(none)"), c.expected) << c.key;
 
-  EXPECT_EQ(profile.GetInt("File Counts", "Count", 7), 12);
-  EXPECT_EQ(profile.GetInt("File Counts", "Minus", 7), -3);
-  EXPECT_EQ(profile.GetInt("File Counts", "Word", 7), 0);
-  EXPECT_EQ(profile.GetInt("File Counts", "Missing", 7), 7);
-}
-
-TEST(ProfileFile, SavesAndReadsBack) {
-  TempFolder folder;
-  const std::string path = folder / "p.ini";
-  CProfileFile profile;
-  profile.SetString("CurrentVersion", "Path2", "/home/u/backup\\x.bkf");
-  profile.SetString("currentversion", "PATH2", "/home/u/b.bkf");
-  ASSERT_TRUE(profile.Save(path));
-  EXPECT_EQ(ReadText(path), "[CurrentVersion]\nPath2=/home/u/b.bkf\n");
-  EXPECT_EQ(CProfileFile::Load(path).GetString("CurrentVersion", "path2"), "/home/u/b.bkf");
-  EXPECT_FALSE(profile.Save(folder / "missing/p.ini"));
-  EXPECT_EQ(CProfileFile::Load(folder / "missing.ini").GetString("a", "b", "d"), "d");
+  EXPECT_EQ(platform::ProfileTextToInt(*profile.Find("File Counts", "Count")), 12);
+  EXPECT_EQ(platform::ProfileTextToInt(*profile.Find("File Counts", "Minus")), -3);
+  EXPECT_EQ(platform::ProfileTextToInt(*profile.Find("File Counts", "Word")), 0);
 }
 
 TEST(SavrelConfig, ReadsConfigIni) {
-  const CProfileFile profile(
+  const auto profile = platform::ProfileDocument::Parse(
       "[Application Name]\nAppName=Qel Terminal\n"
       "[Main Program File]\nMain Exe file=C:\\Program Files\\Qel\\Qel.exe\n"
       "[File Counts]\nCount=3\n"

@@ -2,24 +2,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
+#include "platform/disk_file.h"
+
 namespace savrelzip {
 
-// An open file descriptor with positioned reads and writes that raise
-// platform::FileException on failure.
-class PosixFile {
+// The archive's file, opened through the platform's file system in use, with
+// the exact reads the archive code wants. Failures raise
+// platform::FileException.
+class ArchiveFile {
  public:
+  // `read` shares the file with other readers only; `create` makes a new or
+  // emptied file and shares it with no one.
   enum class Mode { read, create };
 
-  PosixFile(const std::string& path, Mode mode);
-  ~PosixFile();
-  PosixFile(const PosixFile&) = delete;
-  PosixFile& operator=(const PosixFile&) = delete;
+  ArchiveFile(const std::string& path, Mode mode);
+  ~ArchiveFile();
+  ArchiveFile(const ArchiveFile&) = delete;
+  ArchiveFile& operator=(const ArchiveFile&) = delete;
 
   const std::string& Path() const { return m_path; }
-  bool IsOpen() const { return m_fd >= 0; }
+  bool IsOpen() const { return m_file != nullptr; }
   std::uint64_t Size() const;
 
   // Reads exactly data.size() bytes at offset; a file that ends first raises
@@ -31,7 +37,7 @@ class PosixFile {
 
  private:
   std::string m_path;
-  int m_fd = -1;
+  std::unique_ptr<platform::File> m_file;
 };
 
 }  // namespace savrelzip
