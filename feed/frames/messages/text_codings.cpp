@@ -1,0 +1,65 @@
+#include "text_codings.h"
+
+#include <array>
+#include <cstring>
+
+namespace corlette::messages {
+namespace {
+
+constexpr char kAlphabet[] = "0123456789.-/ ";
+constexpr int kSymbols = 14;
+constexpr char kBadNibble = 0;
+
+// For each header value h, the symbol of each nibble (0 for 0 and 15).
+constexpr auto kNibbleSymbols = [] {
+  std::array<std::array<char, 16>, 16> table{};
+  for (int h = 1; h <= kSymbols; ++h) {
+    for (int n = 1; n <= kSymbols; ++n) table[h][n] = kAlphabet[(n - h + kSymbols) % kSymbols];
+  }
+  return table;
+}();
+
+}  // namespace
+
+std::optional<std::string_view> UnpackRuns(std::span<const std::uint8_t> payload, std::span<char> buffer) {
+  const std::size_t room = buffer.size() - 1;  // the final 0
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < payload.size(); ++i) {
+    const std::uint8_t b = payload[i];
+    // A mark without both of its bytes stands for itself.
+    if (b == kRunMark && i + 2 < payload.size()) {
+      const int count = payload[i + 2] - 32;
+      if (count > 0) {
+        if (static_cast<std::size_t>(count) > room - out) return std::nullopt;
+        std::memset(&buffer[out], payload[i + 1], static_cast<std::size_t>(count));
+        out += static_cast<std::size_t>(count);
+      }
+      i += 2;
+      continue;
+    }
+    if (out == room) return std::nullopt;
+    buffer[out++] = static_cast<char>(b);
+  }
+  buffer[out] = '\0';
+  return std::string_view(buffer.data(), std::strlen(buffer.data()));
+}
+
+std::optional<NibbleText> DecodeNibbles(std::span<const std::uint8_t> bytes, std::span<char, kMaxNibbleText> buffer) {
+  if (bytes.empty() || 2 * (bytes.size() - 1) > buffer.size()) return std::nullopt;
+  const int h = bytes[0] >> 4;
+  if (h < 1 || h > kSymbols) return std::nullopt;
+  const std::array<char, 16>& symbols = kNibbleSymbols[h];
+  char* out = buffer.data();
+  for (std::size_t i = 1; i < bytes.size(); ++i) {
+    const char high = symbols[bytes[i] >> 4];
+    const char low = symbols[bytes[i] & 0x0F];
+    if (high == kBadNibble || low == kBadNibble) return std::nullopt;
+    *out++ = high;
+    *out++ = low;
+  }
+  std::size_t length = static_cast<std::size_t>(out - buffer.data());
+  while (length > 0 && IsBlank(buffer[length - 1])) --length;
+  return NibbleText{std::string_view(buffer.data(), length), bytes[0] & 0x0F};
+}
+
+}  // namespace corlette::messages
