@@ -49,9 +49,10 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
 std::int64_t PowerOfTen(int exponent) { return kPowers[static_cast<std::size_t>(exponent)]; }
 
 std::optional<PriceText> ReadPriceText(std::string_view token) {
-  const std::size_t separator = token.find_first_of("/-");
+  std::size_t separator = 0;
+  while (separator < token.size() && token[separator] != '/' && token[separator] != '-') ++separator;
   PriceText price;
-  if (separator == std::string_view::npos) {
+  if (separator == token.size()) {
     const auto x = ReadDecimal(token);
     if (!x || x->value > kMaxField) return std::nullopt;
     price.value = x->value;
@@ -122,8 +123,52 @@ std::optional<std::int64_t> ReadSigned(std::string_view text) {
   return ReadDigits(text);
 }
 
+// digits[.digits][-[-]digits], exactly when the digits fit 53 bits and the
+// power of ten is exact in a double; nothing otherwise.
+std::optional<double> ReadSimpleFloat(std::string_view token) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kMaxExact = 22;
+  std::uint64_t mantissa = 0;
+  int digits = 0, scale = 0;
+  std::size_t i = 0;
+  bool point = false;
+  for (; i < token.size(); ++i) {
+    const char c = token[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (IsDigit(c) && digits < 15) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      ++digits;
+      if (point) --scale;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < token.size()) {
+    if (token[i] != '-' || ++i == token.size()) return std::nullopt;
+    const bool negative = token[i] == '-';
+    if (negative) ++i;
+    int exponent = 0;
+    if (i == token.size()) return std::nullopt;
+    for (; i < token.size(); ++i) {
+      if (!IsDigit(token[i]) || exponent > kMaxExact) return std::nullopt;
+      exponent = exponent * 10 + (token[i] - '0');
+    }
+    scale += negative ? -exponent : exponent;
+  }
+  if (scale < -kMaxExact || scale > kMaxExact) return std::nullopt;
+  const auto value = static_cast<double>(mantissa);
+  return scale < 0 ? value / kExact[-scale] : value * kExact[scale];
+}
+
 std::optional<float> ReadFloat(std::string_view token) {
   if (token.empty()) return 0.0f;
+  if (const auto simple = ReadSimpleFloat(token)) {
+    if (*simple > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*simple);
+  }
   constexpr std::size_t kMaxFloatText = 64;
   if (token.size() > kMaxFloatText) return std::nullopt;
   char text[kMaxFloatText];

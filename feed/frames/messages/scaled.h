@@ -13,16 +13,22 @@ namespace corlette::messages {
 inline constexpr int kFirstScale = 8;
 inline constexpr int kLastScale = 14;
 
-// The factor of a scale nibble, or nothing for one outside 8 to 14.
-inline std::optional<std::int64_t> ScaleFactor(int scale) {
-  if (scale < kFirstScale || scale > kLastScale) return std::nullopt;
-  return PowerOfTen(scale - kFirstScale);
-}
+struct Scale {
+  std::int64_t factor;
+  std::int64_t limit;  // the largest value whose product fits 32 bits
 
-// value times factor, when the product is 0 or more and fits 32 bits.
-inline std::optional<std::int32_t> Scaled(std::int64_t value, std::int64_t factor) {
-  if (value < 0 || value > kMaxField / factor) return std::nullopt;
-  return static_cast<std::int32_t>(value * factor);
+  // value times the factor, when the product is 0 or more and fits 32 bits.
+  std::optional<std::int32_t> Apply(std::int64_t value) const {
+    if (value < 0 || value > limit) return std::nullopt;
+    return static_cast<std::int32_t>(value * factor);
+  }
+};
+
+// The scale of a nibble header, or nothing for one outside 8 to 14.
+inline std::optional<Scale> ScaleOf(int scale) {
+  if (scale < kFirstScale || scale > kLastScale) return std::nullopt;
+  const std::int64_t factor = PowerOfTen(scale - kFirstScale);
+  return Scale{factor, kMaxField / factor};
 }
 
 }  // namespace corlette::messages

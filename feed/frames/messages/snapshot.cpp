@@ -17,8 +17,8 @@ constexpr std::size_t kStampDigits = 10;
 }  // namespace
 
 void DecodeSnapshot(const Context& c, FrameBytes frame, const NibbleText& text) {
-  const auto factor = ScaleFactor(text.scale);
-  if (!factor) return;
+  const auto scale = ScaleOf(text.scale);
+  if (!scale) return;
   Fields fields(text.text, ' ');
   if (fields.Count() != kValues + 1) return;
   const std::string_view stamp = fields.Next();
@@ -45,7 +45,7 @@ void DecodeSnapshot(const Context& c, FrameBytes frame, const NibbleText& text) 
     }
     const auto value = ReadSigned(token);
     if (!value) return;
-    const auto scaled = Scaled(*value + base, *factor);
+    const auto scaled = scale->Apply(*value + base);
     if (!scaled) return;
     *price = *scaled;
   }

@@ -1,6 +1,7 @@
 #include "text_codings.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace corlette::messages {
@@ -8,18 +9,42 @@ namespace {
 
 constexpr char kAlphabet[] = "0123456789.-/ ";
 constexpr int kSymbols = 14;
-constexpr char kBadNibble = 0;
 
-// For each header value h, the symbol of each nibble (0 for 0 and 15).
-constexpr auto kNibbleSymbols = [] {
-  std::array<std::array<char, 16>, 16> table{};
+// For each header value h, the two symbols of each byte, the first in the
+// low byte; 0 where a nibble is 0 or 15.
+constexpr std::uint16_t kBadPair = 0;
+constexpr auto kNibblePairs = [] {
+  std::array<std::array<std::uint16_t, 256>, kSymbols + 1> table{};
   for (int h = 1; h <= kSymbols; ++h) {
-    for (int n = 1; n <= kSymbols; ++n) table[h][n] = kAlphabet[(n - h + kSymbols) % kSymbols];
+    for (int high = 1; high <= kSymbols; ++high) {
+      for (int low = 1; low <= kSymbols; ++low) {
+        const auto first = static_cast<unsigned char>(kAlphabet[(high - h + kSymbols) % kSymbols]);
+        const auto second = static_cast<unsigned char>(kAlphabet[(low - h + kSymbols) % kSymbols]);
+        table[h][high << 4 | low] = static_cast<std::uint16_t>(first | second << 8);
+      }
+    }
   }
   return table;
 }();
 
 }  // namespace
+
+std::size_t CountByte(std::string_view text, char c) {
+  // Eight bytes at a time: a byte of x ^ pattern is 0 exactly where c is.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  std::size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = word ^ pattern;
+    const std::uint64_t zeroes = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += static_cast<std::size_t>(std::popcount(zeroes));
+  }
+  for (; i < text.size(); ++i) count += text[i] == c;
+  return count;
+}
 
 std::optional<std::string_view> UnpackRuns(std::span<const std::uint8_t> payload, std::span<char> buffer) {
   const std::size_t room = buffer.size() - 1;  // the final 0
@@ -48,14 +73,13 @@ std::optional<NibbleText> DecodeNibbles(std::span<const std::uint8_t> bytes, std
   if (bytes.empty() || 2 * (bytes.size() - 1) > buffer.size()) return std::nullopt;
   const int h = bytes[0] >> 4;
   if (h < 1 || h > kSymbols) return std::nullopt;
-  const std::array<char, 16>& symbols = kNibbleSymbols[h];
+  const std::array<std::uint16_t, 256>& pairs = kNibblePairs[static_cast<std::size_t>(h)];
   char* out = buffer.data();
   for (std::size_t i = 1; i < bytes.size(); ++i) {
-    const char high = symbols[bytes[i] >> 4];
-    const char low = symbols[bytes[i] & 0x0F];
-    if (high == kBadNibble || low == kBadNibble) return std::nullopt;
-    *out++ = high;
-    *out++ = low;
+    const std::uint16_t pair = pairs[bytes[i]];
+    if (pair == kBadPair) return std::nullopt;
+    std::memcpy(out, &pair, 2);  // little-endian: the low byte first
+    out += 2;
   }
   std::size_t length = static_cast<std::size_t>(out - buffer.data());
   while (length > 0 && IsBlank(buffer[length - 1])) --length;

@@ -49,6 +49,9 @@ class Tokens {
   std::string_view m_rest;
 };
 
+// How often `c` occurs in `text`.
+std::size_t CountByte(std::string_view text, char c);
+
 // Fields separated by single occurrences of `mark`, so that two marks in a
 // row give an empty field.
 class Fields {
@@ -58,9 +61,11 @@ class Fields {
   bool Done() const { return m_done; }
   std::string_view Next() {
     if (m_done) return {};
-    const std::size_t end = m_rest.find(m_mark);
+    // fields are short: a plain loop beats a call to memchr
+    std::size_t end = 0;
+    while (end < m_rest.size() && m_rest[end] != m_mark) ++end;
     const std::string_view field = m_rest.substr(0, end);
-    if (end == std::string_view::npos) {
+    if (end == m_rest.size()) {
       m_done = true;
       m_rest = {};
     } else {
@@ -69,12 +74,7 @@ class Fields {
     return field;
   }
   // How many fields are left.
-  std::size_t Count() const {
-    if (m_done) return 0;
-    std::size_t count = 1;
-    for (char c : m_rest) count += c == m_mark;
-    return count;
-  }
+  std::size_t Count() const { return m_done ? 0 : 1 + CountByte(m_rest, m_mark); }
 
  private:
   std::string_view m_rest;

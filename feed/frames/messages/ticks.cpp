@@ -26,7 +26,7 @@ std::optional<Header> ReadHeader(std::string_view token) {
 
 class TickReader {
  public:
-  explicit TickReader(std::int64_t factor) : m_factor(factor) {}
+  explicit TickReader(const Scale& scale) : m_scale(scale) {}
 
   // time/<flag><price>/volume
   bool Read(std::string_view token, bool first, Stru_TickRec& tick) {
@@ -49,7 +49,7 @@ class TickReader {
     const auto value = ReadSigned(price.substr(1));
     if (!value) return false;
     m_price = first ? *value : m_price + *value;
-    const auto scaled = Scaled(m_price, m_factor);
+    const auto scaled = m_scale.Apply(m_price);
     if (!scaled || *scaled == 0) return false;
     tick = Stru_TickRec{};
     tick.time = static_cast<std::int32_t>(m_time);
@@ -60,7 +60,7 @@ class TickReader {
   }
 
  private:
-  std::int64_t m_factor;
+  Scale m_scale;
   // Both stay within 32 bits once a tick is taken, so the next sum cannot
   // leave 64 bits.
   std::int64_t m_time = 0;
@@ -89,9 +89,9 @@ void DecodeTicks(const Context& c, FrameBytes frame, const NibbleText& text) {
       header->count > static_cast<std::int64_t>(c.ticks.size())) {
     return;
   }
-  const auto factor = ScaleFactor(text.scale);
-  if (!factor) return;
-  TickReader reader(*factor);
+  const auto scale = ScaleOf(text.scale);
+  if (!scale) return;
+  TickReader reader(*scale);
   for (std::int64_t i = 0; i < header->count; ++i) {
     if (!reader.Read(fields.Next(), i == 0, c.ticks[static_cast<std::size_t>(i)])) return;
   }

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <cstdlib>
+#include <string>
 
 #include "numbers.h"
 #include "platform/clock.h"
@@ -33,6 +34,11 @@ std::tm ToTm(const Civil& civil) {
   return tm;
 }
 
+bool SameCivil(const Civil& a, const Civil& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+         a.second == b.second;
+}
+
 std::optional<std::int32_t> Fit(std::int64_t seconds) {
   if (seconds < -kMaxField - 1 || seconds > kMaxField) return std::nullopt;
   return static_cast<std::int32_t>(seconds);
@@ -62,8 +68,28 @@ bool IsValidCivil(const Civil& c, int maxMinute) {
 }
 
 std::optional<std::int32_t> LocalSeconds(const Civil& civil) {
+  // The stamps of a stream mostly name the current minute, and each mktime
+  // may look at the zone file again, so the last answer is kept, for the
+  // zone it was given in.
+  struct Last {
+    Civil civil;
+    std::string zone;
+    bool zoneSet = false;
+    std::int64_t seconds = -1;
+  };
+  thread_local Last last;
+  const char* zone = std::getenv("TZ");
+  const bool zoneSet = zone != nullptr;
+  if (last.seconds != -1 && SameCivil(last.civil, civil) && last.zoneSet == zoneSet &&
+      (!zoneSet || last.zone == zone)) {
+    return Fit(last.seconds);
+  }
   const std::int64_t seconds = platform::LocalToEpochSeconds(ToTm(civil));
   if (seconds == -1) return std::nullopt;
+  last.civil = civil;
+  last.zoneSet = zoneSet;
+  last.zone = zoneSet ? zone : "";
+  last.seconds = seconds;
   return Fit(seconds);
 }
 
