@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "context.h"
+#include "corlette/frame_bytes.h"
 #include "corlette/frame_manager.h"
 #include "platform/clock.h"
 
@@ -11,6 +12,11 @@ namespace {
 
 std::int64_t ClockSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(platform::Now().time_since_epoch()).count();
+}
+
+// The plain letters intake lets through; the scrambled set has none of them.
+bool IsPlainLetter(std::uint8_t letter) {
+  return letter == '0' || letter == '1' || letter == '4' || letter == 'A' || letter == 'B' || letter == 'C';
 }
 
 bool IsQuoteLetter(std::uint8_t letter) {
@@ -57,6 +63,8 @@ bool MessageDecoder::ApplyServerTime(std::int32_t time, bool report) {
 void MessageDecoder::Decode(std::uint8_t letter, std::span<std::uint8_t> bytes) {
   using namespace messages;
   const FrameBytes frame(bytes.data(), bytes.size());
+  // Intake passes no shorter frame; the payload views below rely on it.
+  if (frame.size() < static_cast<std::size_t>(IsPlainLetter(letter) ? kMinPlainFrame : kMinScrambledFrame)) return;
   if (letter == 'b' || letter == '1') {
     const auto time = letter == 'b' ? ServerTimeOfMessage(frame) : ServerTimeOfKeyFrame(frame);
     if (time) ApplyServerTime(*time, true);
