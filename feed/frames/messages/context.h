@@ -56,6 +56,7 @@ inline FrameBytes PlainPayload(FrameBytes frame) { return frame.subspan(3, frame
 // A fixed-width field from the start of `from`.
 template <std::size_t N>
 void CopyField(char (&field)[N], std::string_view from) {
+  if (from.empty()) return;
   std::memcpy(field, from.data(), std::min(N, from.size()));
 }
 
