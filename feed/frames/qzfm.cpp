@@ -6,19 +6,33 @@
 #include "cormist/da32.h"
 #include "corlette/frame_bytes.h"
 #include "corlette/frame_manager.h"
+#include "corlette/message_decoder.h"
 #include "corlette/output_frames.h"
 #include "corlette/service.h"
 #include "platform/clock.h"
 
 namespace corlette {
 
-CFrameManager& TheFrameManager() {
-  static CFrameManager manager;
-  return manager;
+namespace {
+
+// The manager and the decoder that turns its frames into records.
+struct Service {
+  CFrameManager manager;
+  MessageDecoder decoder{manager};
+};
+
+Service& TheService() {
+  static Service service;
+  return service;
 }
+
+}  // namespace
+
+CFrameManager& TheFrameManager() { return TheService().manager; }
 
 }  // namespace corlette
 
+using corlette::MessageDecoder;
 using corlette::TheFrameManager;
 
 extern "C" {
@@ -29,6 +43,7 @@ int qzfmInit2(int ringSize, int textMode, QZFrameCallback callback, void* user, 
     return 0;
   }
   CFrameManager& manager = TheFrameManager();
+  MessageDecoder& decoder = corlette::TheService().decoder;
   try {
     manager.Start(ringSize);
   } catch (...) {
@@ -37,6 +52,8 @@ int qzfmInit2(int ringSize, int textMode, QZFrameCallback callback, void* user, 
   }
   manager.SetTextMode(textMode);
   manager.SetCallback(callback, user);
+  decoder.Reset();
+  decoder.Attach();
   // The page frames the terminal writes draw from here on from the clock.
   const platform::SystemTime now = platform::GetLocalTime();
   manager.Random().Seed(static_cast<std::uint32_t>(now.wSecond * 9 + now.wMinute));

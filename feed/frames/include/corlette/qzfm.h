@@ -63,4 +63,8 @@ QZ_EXPORT void qzfmQueryStatisticInfo(QZFrameStatistics* statistics);
 // Clears every counter but the ring size and the pending bytes.
 QZ_EXPORT void qzfmResetStatisticInfo();
 
+// qzfmShowQualityDB, the communication quality dialog, is exported by
+// CorletteGui (corlettegui/quality_dialog.h), so that this library needs no
+// widgets.
+
 }  // extern "C"

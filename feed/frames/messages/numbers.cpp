@@ -1,0 +1,186 @@
+#include "numbers.h"
+
+#include <array>
+#include <charconv>
+#include <limits>
+#include <string>
+
+namespace corlette::messages {
+namespace {
+
+constexpr int kMaxDigits = 18;  // any 18 digits fit 64 bits
+constexpr int kMaxRangeDigits = 9;
+
+constexpr auto kPowers = [] {
+  std::array<std::int64_t, kMaxDigits + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Decimal {
+  std::int64_t value = 0;
+  int digits = 0;
+  int decimals = -1;
+};
+
+// Digits with at most one point, read without it.
+std::optional<Decimal> ReadDecimal(std::string_view text) {
+  Decimal d;
+  for (char c : text) {
+    if (c == '.') {
+      if (d.decimals >= 0) return std::nullopt;
+      d.decimals = 0;
+      continue;
+    }
+    if (!IsDigit(c) || d.digits == kMaxDigits) return std::nullopt;
+    d.value = d.value * 10 + (c - '0');
+    ++d.digits;
+    if (d.decimals >= 0) ++d.decimals;
+  }
+  if (d.digits == 0) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+std::int64_t PowerOfTen(int exponent) { return kPowers[static_cast<std::size_t>(exponent)]; }
+
+std::optional<PriceText> ReadPriceText(std::string_view token) {
+  std::size_t separator = 0;
+  while (separator < token.size() && token[separator] != '/' && token[separator] != '-') ++separator;
+  PriceText price;
+  if (separator == token.size()) {
+    const auto x = ReadDecimal(token);
+    if (!x || x->value > kMaxField) return std::nullopt;
+    price.value = x->value;
+    price.decimals = x->decimals;
+    return price;
+  }
+  const auto x = ReadDecimal(token.substr(0, separator));
+  if (!x || x->value > kMaxField) return std::nullopt;
+  // The last digits of the upper bound; points in them carry no meaning.
+  std::int64_t y = 0;
+  int digits = 0;
+  for (char c : token.substr(separator + 1)) {
+    if (c == '.') continue;
+    if (!IsDigit(c) || digits == kMaxRangeDigits) return std::nullopt;
+    y = y * 10 + (c - '0');
+    ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  const std::int64_t step = PowerOfTen(digits);
+  std::int64_t upper = x->value / step * step + y;
+  if (upper < x->value) upper += step;
+  if (upper > kMaxField) return std::nullopt;
+  price.value = x->value;
+  price.upper = upper;
+  price.decimals = x->decimals < 0 ? 0 : x->decimals;
+  price.range = true;
+  price.dash = token[separator] == '-';
+  return price;
+}
+
+std::optional<std::int32_t> ReadPrice(std::string_view token, bool zeroAllowed) {
+  const auto price = ReadPriceText(token);
+  if (!price || price->range || (price->value == 0 && !zeroAllowed)) return std::nullopt;
+  return static_cast<std::int32_t>(price->value);
+}
+
+std::int32_t ReadVolume(std::string_view token) {
+  std::size_t i = 0;
+  const bool negative = !token.empty() && token[0] == '-';
+  if (negative) ++i;
+  std::int64_t value = 0;
+  bool any = false;
+  for (; i < token.size() && IsDigit(token[i]); ++i) {
+    any = true;
+    value = value * 10 + (token[i] - '0');
+    if (value > kMaxField) return static_cast<std::int32_t>(kMaxField);
+  }
+  if (negative && any) return static_cast<std::int32_t>(kMaxField);
+  return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::int64_t> ReadDigits(std::string_view text) {
+  if (text.empty() || text.size() > kMaxDigits) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::optional<std::int64_t> ReadSigned(std::string_view text) {
+  if (!text.empty() && text[0] == '-') {
+    const auto value = ReadDigits(text.substr(1));
+    if (!value) return std::nullopt;
+    return -*value;
+  }
+  return ReadDigits(text);
+}
+
+// digits[.digits][-[-]digits], exactly when the digits fit 53 bits and the
+// power of ten is exact in a double; nothing otherwise.
+std::optional<double> ReadSimpleFloat(std::string_view token) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kMaxExact = 22;
+  std::uint64_t mantissa = 0;
+  int digits = 0, scale = 0;
+  std::size_t i = 0;
+  bool point = false;
+  for (; i < token.size(); ++i) {
+    const char c = token[i];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (IsDigit(c) && digits < 15) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      ++digits;
+      if (point) --scale;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < token.size()) {
+    if (token[i] != '-' || ++i == token.size()) return std::nullopt;
+    const bool negative = token[i] == '-';
+    if (negative) ++i;
+    int exponent = 0;
+    if (i == token.size()) return std::nullopt;
+    for (; i < token.size(); ++i) {
+      if (!IsDigit(token[i]) || exponent > kMaxExact) return std::nullopt;
+      exponent = exponent * 10 + (token[i] - '0');
+    }
+    scale += negative ? -exponent : exponent;
+  }
+  if (scale < -kMaxExact || scale > kMaxExact) return std::nullopt;
+  const auto value = static_cast<double>(mantissa);
+  return scale < 0 ? value / kExact[-scale] : value * kExact[scale];
+}
+
+std::optional<float> ReadFloat(std::string_view token) {
+  if (token.empty()) return 0.0f;
+  if (const auto simple = ReadSimpleFloat(token)) {
+    if (*simple > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*simple);
+  }
+  constexpr std::size_t kMaxFloatText = 64;
+  if (token.size() > kMaxFloatText) return std::nullopt;
+  char text[kMaxFloatText];
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const bool exponent = token[i] == '-' && i > 0 && (IsDigit(token[i - 1]) || token[i - 1] == '.');
+    text[i] = exponent ? 'E' : token[i];
+  }
+  double value = 0;
+  const auto [end, error] = std::from_chars(text, text + token.size(), value);
+  if (error != std::errc() || end != text + token.size()) return std::nullopt;
+  if (!(value >= 0) || value > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(value);
+}
+
+}  // namespace corlette::messages

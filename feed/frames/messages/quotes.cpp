@@ -1,0 +1,254 @@
+// Quote messages: the code at frame bytes 2 to 5, then nibble text, read
+// into one field update of up to four pairs.
+
+#include <array>
+
+#include "context.h"
+#include "numbers.h"
+#include "text_codings.h"
+#include "times.h"
+
+namespace corlette::messages {
+namespace {
+
+enum class Slot : std::uint8_t { kNone, kPrice, kPriceOrZero, kVolume };
+
+struct SlotSpec {
+  Slot kind = Slot::kNone;
+  std::int32_t id = 0;
+};
+
+// Slot 0 and the further slots, of which the first `required` - 1 must be there.
+struct PairSpec {
+  char letter;
+  int minLength;
+  int required;
+  std::array<SlotSpec, 4> slots;
+};
+
+constexpr SlotSpec P(std::int32_t id) { return {Slot::kPrice, id}; }
+constexpr SlotSpec Z(std::int32_t id) { return {Slot::kPriceOrZero, id}; }
+constexpr SlotSpec V(std::int32_t id) { return {Slot::kVolume, id}; }
+
+constexpr PairSpec kPairSpecs[] = {
+    {'l', 11, 1, {Z(12), V(20)}},
+    {'m', 11, 1, {Z(15), V(23)}},
+    {'n', 12, 2, {Z(12), Z(15), V(20), V(23)}},
+    {'o', 11, 1, {P(3), P(6), P(7), P(8)}},
+    {'p', 11, 1, {P(6), P(7)}},
+    {'q', 11, 1, {P(7)}},
+    {'r', 11, 1, {P(11)}},
+    {'s', 11, 1, {P(8)}},
+    {'z', 11, 1, {Z(33)}},
+    {'+', 11, 1, {Z(4), Z(5)}},
+    {'!', 11, 1, {Z(5)}},
+    {'#', 11, 1, {Z(9), Z(10)}},
+    {'$', 11, 1, {Z(10)}},
+    {'t', 11, 1, {V(19), V(26)}},
+    {'u', 11, 1, {V(18)}},
+    {'w', 11, 1, {V(26)}},
+    {'x', 11, 1, {V(20), V(23)}},
+    {'y', 11, 1, {V(23), V(20)}},
+};
+
+constexpr auto kPairSpecOf = [] {
+  std::array<const PairSpec*, 128> table{};
+  for (const PairSpec& spec : kPairSpecs) table[static_cast<unsigned char>(spec.letter)] = &spec;
+  return table;
+}();
+
+// "/" sub-kinds with one value.
+struct SubKind {
+  char letter;
+  Slot kind;
+  std::int32_t id;
+};
+constexpr SubKind kSubKinds[] = {
+    {'d', Slot::kPriceOrZero, 13}, {'f', Slot::kPriceOrZero, 14}, {'j', Slot::kPriceOrZero, 16},
+    {'l', Slot::kPriceOrZero, 17}, {'n', Slot::kPrice, 32},       {'a', Slot::kVolume, 36},
+    {'e', Slot::kVolume, 21},      {'g', Slot::kVolume, 22},      {'k', Slot::kVolume, 24},
+    {'m', Slot::kVolume, 25},      {'p', Slot::kVolume, 27},      {'q', Slot::kVolume, 28},
+    {'r', Slot::kVolume, 29},      {'s', Slot::kVolume, 30},      {'t', Slot::kVolume, 31},
+};
+
+constexpr std::int32_t kTradePrice = 0;
+constexpr std::int32_t kSlashRange = 1;
+constexpr std::int32_t kDashRange = 2;
+constexpr std::int32_t kTradeVolume = 18;
+constexpr std::int32_t kValue34 = 34;
+constexpr std::int32_t kValue35 = 35;
+
+std::optional<std::int32_t> ReadSlot(Slot kind, std::string_view token) {
+  switch (kind) {
+    case Slot::kPrice:
+      return ReadPrice(token, false);
+    case Slot::kPriceOrZero:
+      return ReadPrice(token, true);
+    case Slot::kVolume:
+      return ReadVolume(token);
+    case Slot::kNone:
+      break;
+  }
+  return std::nullopt;
+}
+
+class Update {
+ public:
+  explicit Update(FrameBytes frame) { CopyField(m_record.code, Chars(frame.subspan(2, 4))); }
+
+  void Add(std::int32_t id, std::int32_t value, std::int32_t second = 0) {
+    const int slot = m_record.pairCount++;
+    m_record.ids[slot] = id;
+    m_record.values[slot] = value;
+    m_record.values2[slot] = second;
+  }
+  tagQZIFieldUpdate& Record() { return m_record; }
+  void Send(const Context& c, std::int64_t time) {
+    m_record.time = static_cast<std::int32_t>(time);
+    c.emit(FU_QUOTEFIELDS, &m_record);
+  }
+
+ private:
+  tagQZIFieldUpdate m_record{};
+};
+
+// The time of a trade message: a time-of-day token, when present, must be
+// valid, and only counts in clock-setting mode.
+std::optional<std::int64_t> TradeTime(const Context& c, std::string_view token) {
+  if (token.empty()) return c.now;
+  if (!c.synchronised) return std::nullopt;
+  const auto time = ReadTimeOfDay(token, c.now);
+  if (!time) return std::nullopt;
+  return c.clockSetting ? *time : c.now;
+}
+
+// j . ( k ): a trade price or price range, for k and ) with its volume.
+void DecodeTrade(const Context& c, std::uint8_t letter, FrameBytes frame, std::string_view text) {
+  Update update(frame);
+  Tokens tokens(text);
+  const std::string_view priceToken = tokens.Next();
+  std::int32_t price = 0;
+  if (letter == '(' || letter == ')') {
+    const auto value = ReadPrice(priceToken, false);
+    if (!value) return;
+    price = *value;
+    update.Add(kTradePrice, price);
+  } else {
+    const auto value = ReadPriceText(priceToken);
+    if (!value) return;
+    price = static_cast<std::int32_t>(value->value);
+    if (!value->range) {
+      update.Add(kTradePrice, price);
+    } else {
+      update.Add(value->dash ? kDashRange : kSlashRange, price, static_cast<std::int32_t>(value->upper));
+    }
+  }
+  if (letter == 'k' || letter == ')') {
+    const std::string_view volume = tokens.Next();
+    if (volume.empty()) return;
+    update.Add(kTradeVolume, ReadVolume(volume));
+    if (volume.back() == '/' || volume.back() == '-') update.Add(volume.back() == '/' ? kValue34 : kValue35, price);
+  }
+  const auto time = TradeTime(c, tokens.Next());
+  if (!time) return;
+  if (letter == 'j') CopyField(update.Record().status, Chars(frame.subspan(6, 4)));
+  if (letter == '.') CopyField(update.Record().tag, Chars(frame.subspan(6, 4)));
+  update.Send(c, *time);
+}
+
+void DecodePairs(const Context& c, const PairSpec& spec, FrameBytes frame, std::string_view text) {
+  Update update(frame);
+  Tokens tokens(text);
+  for (int slot = 0; slot < static_cast<int>(spec.slots.size()) && spec.slots[slot].kind != Slot::kNone; ++slot) {
+    const std::string_view token = tokens.Next();
+    if (token.empty()) {
+      if (slot < spec.required) return;
+      break;
+    }
+    const auto value = ReadSlot(spec.slots[slot].kind, token);
+    if (!value) return;
+    update.Add(spec.slots[slot].id, *value);
+  }
+  update.Send(c, c.now);
+}
+
+void DecodeSubKind(const Context& c, std::uint8_t subKind, FrameBytes frame, std::string_view text) {
+  Update update(frame);
+  const std::string_view token = Tokens(text).Next();
+  if (subKind == '1') {
+    // Two values joined by "-".
+    const std::size_t dash = token.find('-');
+    if (dash == std::string_view::npos) return;
+    const auto first = ReadPrice(token.substr(0, dash), true);
+    const auto second = ReadPrice(token.substr(dash + 1), true);
+    if (!first || !second) return;
+    update.Add(kValue34, *first);
+    update.Add(kValue35, *second);
+    update.Send(c, c.now);
+    return;
+  }
+  for (const SubKind& kind : kSubKinds) {
+    if (kind.letter != subKind) continue;
+    if (token.empty()) return;
+    const auto value = ReadSlot(kind.kind, token);
+    if (!value) return;
+    update.Add(kind.id, *value);
+    update.Send(c, c.now);
+    return;
+  }
+}
+
+int MinimumLength(std::uint8_t letter) {
+  switch (letter) {
+    case 'j':
+    case '.':
+      return 15;
+    case 'k':
+      return 16;
+    case ')':
+    case '/':
+      return 12;
+    default:
+      return 11;
+  }
+}
+
+int TextStart(std::uint8_t letter) {
+  switch (letter) {
+    case 'j':
+    case '.':
+      return 10;
+    case '/':
+      return 7;
+    default:
+      return 6;
+  }
+}
+
+}  // namespace
+
+void DecodeQuote(const Context& c, std::uint8_t letter, FrameBytes frame) {
+  const PairSpec* spec = letter < 128 ? kPairSpecOf[letter] : nullptr;
+  const int minimum = spec != nullptr ? spec->minLength : MinimumLength(letter);
+  if (static_cast<int>(frame.size()) < minimum) return;
+  const int start = TextStart(letter);
+  std::array<char, kMaxNibbleText> buffer;
+  const auto nibbles = DecodeNibbles(frame.subspan(static_cast<std::size_t>(start), frame.size() - 3 - static_cast<std::size_t>(start)), buffer);
+  if (!nibbles) return;
+  if (spec != nullptr) {
+    DecodePairs(c, *spec, frame, nibbles->text);
+  } else if (letter == '/') {
+    const std::uint8_t subKind = frame[6];
+    if (subKind == 'Q') {
+      DecodeSnapshot(c, frame, *nibbles);
+    } else if (subKind == 'T') {
+      DecodeTicks(c, frame, *nibbles);
+    } else {
+      DecodeSubKind(c, subKind, frame, nibbles->text);
+    }
+  } else {
+    DecodeTrade(c, letter, frame, nibbles->text);
+  }
+}
+
+}  // namespace corlette::messages

@@ -1,0 +1,89 @@
+#include "text_codings.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace corlette::messages {
+namespace {
+
+constexpr char kAlphabet[] = "0123456789.-/ ";
+constexpr int kSymbols = 14;
+
+// For each header value h, the two symbols of each byte, the first in the
+// low byte; 0 where a nibble is 0 or 15.
+constexpr std::uint16_t kBadPair = 0;
+constexpr auto kNibblePairs = [] {
+  std::array<std::array<std::uint16_t, 256>, kSymbols + 1> table{};
+  for (int h = 1; h <= kSymbols; ++h) {
+    for (int high = 1; high <= kSymbols; ++high) {
+      for (int low = 1; low <= kSymbols; ++low) {
+        const auto first = static_cast<unsigned char>(kAlphabet[(high - h + kSymbols) % kSymbols]);
+        const auto second = static_cast<unsigned char>(kAlphabet[(low - h + kSymbols) % kSymbols]);
+        table[h][high << 4 | low] = static_cast<std::uint16_t>(first | second << 8);
+      }
+    }
+  }
+  return table;
+}();
+
+}  // namespace
+
+std::size_t CountByte(std::string_view text, char c) {
+  // Eight bytes at a time: a byte of x ^ pattern is 0 exactly where c is.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  std::size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t x = word ^ pattern;
+    const std::uint64_t zeroes = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += static_cast<std::size_t>(std::popcount(zeroes));
+  }
+  for (; i < text.size(); ++i) count += text[i] == c;
+  return count;
+}
+
+std::optional<std::string_view> UnpackRuns(std::span<const std::uint8_t> payload, std::span<char> buffer) {
+  const std::size_t room = buffer.size() - 1;  // the final 0
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < payload.size(); ++i) {
+    const std::uint8_t b = payload[i];
+    // A mark without both of its bytes stands for itself.
+    if (b == kRunMark && i + 2 < payload.size()) {
+      const int count = payload[i + 2] - 32;
+      if (count > 0) {
+        if (static_cast<std::size_t>(count) > room - out) return std::nullopt;
+        std::memset(&buffer[out], payload[i + 1], static_cast<std::size_t>(count));
+        out += static_cast<std::size_t>(count);
+      }
+      i += 2;
+      continue;
+    }
+    if (out == room) return std::nullopt;
+    buffer[out++] = static_cast<char>(b);
+  }
+  buffer[out] = '\0';
+  return std::string_view(buffer.data(), std::strlen(buffer.data()));
+}
+
+std::optional<NibbleText> DecodeNibbles(std::span<const std::uint8_t> bytes, std::span<char, kMaxNibbleText> buffer) {
+  if (bytes.empty() || 2 * (bytes.size() - 1) > buffer.size()) return std::nullopt;
+  const int h = bytes[0] >> 4;
+  if (h < 1 || h > kSymbols) return std::nullopt;
+  const std::array<std::uint16_t, 256>& pairs = kNibblePairs[static_cast<std::size_t>(h)];
+  char* out = buffer.data();
+  for (std::size_t i = 1; i < bytes.size(); ++i) {
+    const std::uint16_t pair = pairs[bytes[i]];
+    if (pair == kBadPair) return std::nullopt;
+    std::memcpy(out, &pair, 2);  // little-endian: the low byte first
+    out += 2;
+  }
+  std::size_t length = static_cast<std::size_t>(out - buffer.data());
+  while (length > 0 && IsBlank(buffer[length - 1])) --length;
+  return NibbleText{std::string_view(buffer.data(), length), bytes[0] & 0x0F};
+}
+
+}  // namespace corlette::messages

@@ -1,0 +1,82 @@
+#include "larkwin/dll_dialog.h"
+
+#include <QAbstractButton>
+
+#include "platform/dialog_items.h"
+#include "platform/message_box.h"
+
+CQZDllDialog::CQZDllDialog(platform::ModuleHandle module, int templateId, QWidget* parent)
+    : QDialog(parent), WidgetWindow(this), m_module(module),
+      m_templateName(larkwin::IntResourceName(static_cast<unsigned>(templateId))) {}
+
+CQZDllDialog::CQZDllDialog(platform::ModuleHandle module) : QDialog(nullptr), WidgetWindow(this), m_module(module) {}
+
+CQZDllDialog::~CQZDllDialog() = default;
+
+larkwin::FoundTemplate CQZDllDialog::LoadTemplate(const std::string& name) {
+  const platform::ScopedResourceModule own(m_module);
+  return larkwin::FindDialogTemplate(platform::CurrentResourceModule(), name);
+}
+
+int CQZDllDialog::DoModal() {
+  const larkwin::FoundTemplate found = LoadTemplate(m_templateName);
+  m_templateName.clear();
+  if (!found.dialog) return -1;
+  Build(found);
+  const int result = exec();
+  return result;
+}
+
+BOOL CQZDllDialog::Create(const char* templateName, QWidget* parent) {
+  m_templateName.clear();
+  const larkwin::FoundTemplate found = LoadTemplate(templateName != nullptr ? templateName : "");
+  if (!found.dialog) return FALSE;
+  if (parent != nullptr) setParent(parent, windowFlags() | Qt::Dialog);
+  Build(found);
+  show();
+  return TRUE;
+}
+
+BOOL CQZDllDialog::Create(unsigned templateId, QWidget* parent) {
+  return Create(larkwin::IntResourceName(templateId).c_str(), parent);
+}
+
+void CQZDllDialog::Build(const larkwin::FoundTemplate& found) {
+  m_templateModule = found.module;
+  found.dialog->build(*this, found.module);
+  // Buttons report to the dialog as the platform's buttons do.
+  for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+    const int id = platform::GetDlgCtrlID(button);
+    if (id == 0) continue;
+    connect(button, &QAbstractButton::clicked, this, [this, id] {
+      platform::SendMessage(GetSafeHwnd(), platform::WM_COMMAND, platform::MAKEWPARAM(static_cast<unsigned>(id),
+                                                                                      platform::BN_CLICKED), 0);
+    });
+  }
+  OnInitDialog();
+}
+
+void CQZDllDialog::EndDialog(int result) { done(result); }
+
+QWidget* CQZDllDialog::GetDlgItem(int id) const { return platform::FindDlgItem(this, id); }
+
+void CQZDllDialog::reject() { EndDialog(platform::IDCANCEL); }
+
+BOOL CQZDllDialog::OnInitDialog() { return TRUE; }
+
+void CQZDllDialog::OnTimer(unsigned) {}
+
+void CQZDllDialog::OnCommand(unsigned id) {
+  if (id == static_cast<unsigned>(platform::IDOK) || id == static_cast<unsigned>(platform::IDCANCEL)) {
+    EndDialog(static_cast<int>(id));
+  }
+}
+
+platform::LRESULT CQZDllDialog::DefWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM) {
+  if (message == platform::WM_TIMER) {
+    OnTimer(static_cast<unsigned>(wParam));
+  } else if (message == platform::WM_COMMAND) {
+    OnCommand(platform::LOWORD(wParam));
+  }
+  return 0;
+}

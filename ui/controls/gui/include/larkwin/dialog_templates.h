@@ -1,0 +1,39 @@
+#pragma once
+
+// Dialog templates by name in a module's resources, beside its strings and
+// bitmaps. A template builds the dialog's controls, each with its id; it
+// reads its texts in the active language, as a module keeps one version of
+// a dialog per language. An integer template id is the name "#<id>".
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/export.h"
+#include "platform/string_table.h"
+
+class QDialog;
+
+namespace larkwin {
+
+struct DialogTemplate {
+  // Creates the controls inside `dialog`; `module` is the one the template
+  // was found in.
+  std::function<void(QDialog& dialog, platform::ModuleHandle module)> build;
+};
+
+QZ_EXPORT std::string IntResourceName(unsigned id);
+
+// A null module means the program. A second registration replaces the first.
+QZ_EXPORT void RegisterDialogTemplate(platform::ModuleHandle module, const std::string& name, DialogTemplate dialog);
+QZ_EXPORT void UnregisterDialogTemplate(platform::ModuleHandle module, const std::string& name);
+
+struct FoundTemplate {
+  platform::ModuleHandle module = nullptr;
+  std::shared_ptr<const DialogTemplate> dialog;  // null when none was found
+};
+
+// Looks in `start` first, then in the program's own resources.
+QZ_EXPORT FoundTemplate FindDialogTemplate(platform::ModuleHandle start, const std::string& name);
+
+}  // namespace larkwin

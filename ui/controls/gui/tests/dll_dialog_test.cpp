@@ -1,0 +1,89 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "larkwin/dll_dialog.h"
+#include "platform/dialog_items.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr int kTemplate = 4711;
+
+// A library's resources holding one dialog.
+class LibraryDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto build = [this](QDialog& dialog, platform::ModuleHandle module) {
+      m_builtFrom = module;
+      auto* layout = new QVBoxLayout(&dialog);
+      auto* label = new QLabel("from the library", &dialog);
+      platform::SetDlgCtrlID(label, 100);
+      auto* ok = new QPushButton("OK", &dialog);
+      platform::SetDlgCtrlID(ok, platform::IDOK);
+      layout->addWidget(label);
+      layout->addWidget(ok);
+    };
+    larkwin::RegisterDialogTemplate(&m_library, larkwin::IntResourceName(kTemplate), {build});
+  }
+  void TearDown() override { larkwin::UnregisterDialogTemplate(&m_library, larkwin::IntResourceName(kTemplate)); }
+
+  platform::ResourceModule m_library{"Library"};
+  platform::ModuleHandle m_builtFrom = nullptr;
+};
+
+TEST_F(LibraryDialog, ModalFromTheLibraryWhileTheProgramIsCurrent) {
+  ASSERT_EQ(platform::CurrentResourceModule(), &platform::ProgramModule());
+  CQZDllDialog dialog(&m_library, kTemplate, nullptr);
+  platform::ModuleHandle currentWhileRunning = nullptr;
+  std::string label;
+  QTimer::singleShot(0, [&] {
+    currentWhileRunning = platform::CurrentResourceModule();
+    label = platform::GetItemText(dialog.GetDlgItem(100));
+    static_cast<QPushButton*>(platform::FindDlgItem(&dialog, platform::IDOK))->click();
+  });
+  EXPECT_EQ(dialog.DoModal(), platform::IDOK);
+  EXPECT_EQ(m_builtFrom, &m_library);
+  EXPECT_EQ(currentWhileRunning, &platform::ProgramModule()) << "the caller's resources while it runs";
+  EXPECT_EQ(label, "from the library");
+  EXPECT_EQ(dialog.GetTemplateModule(), &m_library);
+  EXPECT_EQ(dialog.DoModal(), -1) << "the template is gone after a showing";
+}
+
+TEST_F(LibraryDialog, MissingTemplate) {
+  CQZDllDialog modal(&m_library, kTemplate + 1, nullptr);
+  EXPECT_EQ(modal.DoModal(), -1);
+  CQZDllDialog modeless(&m_library);
+  EXPECT_EQ(modeless.Create("NoSuchDialog", nullptr), FALSE);
+  EXPECT_EQ(platform::CurrentResourceModule(), &platform::ProgramModule());
+}
+
+TEST_F(LibraryDialog, CreateByIdIsCreateByIntegerName) {
+  CQZDllDialog byId(&m_library);
+  CQZDllDialog byName(&m_library);
+  ASSERT_EQ(byId.Create(static_cast<unsigned>(kTemplate), nullptr), TRUE);
+  ASSERT_EQ(byName.Create(("#" + std::to_string(kTemplate)).c_str(), nullptr), TRUE);
+  EXPECT_TRUE(byId.isVisible());
+  EXPECT_EQ(platform::GetItemText(byId.GetDlgItem(100)), platform::GetItemText(byName.GetDlgItem(100)));
+  EXPECT_EQ(byName.GetTemplateModule(), &m_library);
+  // The button ends it through the dialog's own message.
+  static_cast<QPushButton*>(platform::FindDlgItem(&byId, platform::IDOK))->click();
+  EXPECT_FALSE(byId.isVisible());
+  EXPECT_EQ(byId.result(), platform::IDOK);
+}
+
+TEST_F(LibraryDialog, ProgramResourcesAreTheLastPlaceLooked) {
+  larkwin::RegisterDialogTemplate(nullptr, "ProgramOnly", {[](QDialog& dialog, platform::ModuleHandle) {
+    platform::SetDlgCtrlID(new QLabel("program", &dialog), 7);
+  }});
+  CQZDllDialog dialog(&m_library);
+  EXPECT_EQ(dialog.Create("ProgramOnly", nullptr), TRUE);
+  EXPECT_EQ(dialog.GetTemplateModule(), &platform::ProgramModule());
+  larkwin::UnregisterDialogTemplate(nullptr, "ProgramOnly");
+}
+
+}  // namespace
