@@ -31,7 +31,11 @@ CDataServer& CDataServer::Instance() {
 }
 
 void CDataServer::Notify(std::uint32_t code, std::intptr_t record) {
-  if (IsRunning()) m_pSink->Send(code, record);
+  if (!IsRunning()) return;
+  const int depth = m_nCheckedDepth;
+  m_nCheckedDepth = 0;
+  m_pSink->Send(code, record);
+  m_nCheckedDepth = depth;
 }
 
 void CDataServer::Discard(CQZSymbolBase* symbol) { m_symbols.erase(symbol->RecordAddress()); }

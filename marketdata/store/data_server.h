@@ -61,7 +61,9 @@ class QZ_EXPORT CDataServer : public platform::CObject {
              BOOL openPageFile);
   // Saves what changed and releases everything; safe when never started.
   void Stop();
-  bool IsRunning() const { return m_pSink && m_pSink->IsAlive(); }
+  // While one feed record is applied, the window test made at its start holds.
+  bool IsRunning() const { return m_pSink && (m_nCheckedDepth > 0 || m_pSink->IsAlive()); }
+  // Sent only while running; a handler's own calls into the store test the window again.
   void Notify(std::uint32_t code, std::intptr_t record);
 
   // Lookups: the stored record, loaded on first use; null for an unknown code.
@@ -211,6 +213,8 @@ class QZ_EXPORT CDataServer : public platform::CObject {
   tessary::StatusRotation m_rotation;
   // The segment of the last page rows since the last batch end, any page; -1 for none.
   std::int32_t m_nBatchSegment = -1;
+  // Nesting of feed records being applied after one window test.
+  int m_nCheckedDepth = 0;
   // Where the idle save goes on round the page list.
   std::size_t m_nIdlePosition = 0;
   // Every symbol object by its record's address, in the tables or removed.

@@ -87,6 +87,12 @@ void CDataServer::RemoveAndReport(Table table, const char* code, BOOL (CDataServ
 
 void CDataServer::OnFrameUpdate(int type, const void* record) {
   if (!IsRunning() || !record) return;
+  // One window test for the whole record: the store's own steps need no more.
+  struct Checked {
+    int& depth;
+    explicit Checked(int& d) : depth(d) { ++depth; }
+    ~Checked() { --depth; }
+  } checked(m_nCheckedDepth);
   switch (type) {
     case FU_QUOTEFIELDS:
       ApplyQuoteFields(*static_cast<const tagQZIFieldUpdate*>(record));
