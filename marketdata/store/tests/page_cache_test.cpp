@@ -20,6 +20,8 @@ using tessary::kPageColumns;
 class PageCacheTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(m_cache.Init(8000, &m_database)); }
+  // The cache saves through the database as it empties, so before either goes.
+  void TearDown() override { m_cache.Flush(); }
 
   CPageSymbol& MakePage(const char* id, int rows) {
     tagQZIPageSymbol rec{};
@@ -41,7 +43,6 @@ class PageCacheTest : public ::testing::Test {
     return m_database.WritePageText(page, row, column, static_cast<int>(text.size()), text.data(), FALSE);
   }
 
-  // The pages outlive the cache, which saves their texts as it goes.
   std::vector<std::unique_ptr<CPageSymbol>> m_pages;
   CPageCache m_cache;
   CPageDatabase m_database{&m_cache};
