@@ -1,6 +1,10 @@
 // Live quote updates and tick appends of the store, each beside a baseline
-// that only copies the same records.
+// that only copies the same records; and a recorded-like mix of feed records
+// through the feed entry to a notification window, beside the same records
+// applied straight to the store.
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +14,8 @@
 #include <vector>
 
 #include "data_server.h"
+#include "platform/window_messages.h"
+#include "tessary/notify.h"
 #include "tessary/tessary.h"
 
 namespace {
@@ -25,14 +31,46 @@ class CountingSink : public tessary::NotifySink {
   long m_count = 0;
 };
 
-// A running store in a temporary folder with kQuotes traded quotes.
+// The terminal's main frame as far as the store sees it: it counts what it is told.
+class CountingWindow : public platform::MessageWindow {
+ public:
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM, platform::LPARAM) override {
+    if (message == WM_QUOTEINSTANT) ++m_count;
+    return 0;
+  }
+  long m_count = 0;
+};
+
+constexpr int kPages = 40;
+
+// A running store in a temporary folder with kQuotes traded quotes and
+// kPages pages, reporting to a sink or, as the terminal runs it, to a window.
 class BenchStore {
  public:
-  BenchStore() {
+  enum class Target { sink, window };
+
+  explicit BenchStore(Target target = Target::sink) {
     char pattern[] = "/tmp/tessary-bench-XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
     m_folder = pattern;
-    if (!CDataServer::Instance().Start(&m_sink, m_folder)) std::abort();
+    bool started = target == Target::window
+                       ? TessaryInitEx1(m_window.GetSafeHwnd(), m_folder.c_str(), 5, 0) != 0
+                       : CDataServer::Instance().Start(&m_sink, m_folder, 5, FALSE) != 0;
+    if (!started) std::abort();
+    for (int i = 0; i < kPages; ++i) {
+      tagQZIPageSymbol page{};
+      page.kind = QZI_SYMBOL_PAGE;
+      std::string id = PageId(i);
+      std::memcpy(page.id, id.data(), 4);
+      std::memset(page.extId, ' ', sizeof page.extId);
+      std::memcpy(page.extId, id.data(), 4);
+      std::memset(page.name, ' ', sizeof page.name);
+      std::memcpy(page.groupCode, "GRP1", 4);
+      std::memset(page.templateId, ' ', sizeof page.templateId);
+      page.pageKind = 2;
+      page.rowsPerSegment = 20;
+      if (!TessaryAddPageSymbol(&page)) std::abort();
+    }
     for (int i = 0; i < kQuotes; ++i) {
       tagQZIQuoteSymbol quote{};
       quote.kind = QZI_SYMBOL_QUOTE;
@@ -55,6 +93,14 @@ class BenchStore {
     std::filesystem::remove_all(m_folder);
   }
 
+  static std::string PageId(int i) {
+    char id[8];
+    std::snprintf(id, sizeof id, "P%03d", i);
+    return id;
+  }
+
+  long Notices() const { return m_sink.m_count + m_window.m_count; }
+
   static std::string Code(int i) {
     char code[8];
     std::snprintf(code, sizeof code, "%04d", 1000 + i);  // "0000" is no quote code
@@ -69,6 +115,7 @@ class BenchStore {
 
   std::string m_folder;
   CountingSink m_sink;
+  CountingWindow m_window;
   std::vector<CQuoteSymbol*> m_symbols;
   std::vector<tagQZIQuoteRec*> m_live;
 };
@@ -197,6 +244,123 @@ void BM_TickCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_TickCopies);
 
+// One feed record as the frame manager hands it over.
+struct FeedRecord {
+  int type;
+  std::vector<char> bytes;
+};
+
+template <class Record>
+FeedRecord Record_(int type, const Record& record) {
+  const char* at = reinterpret_cast<const char*>(&record);
+  return {type, std::vector<char>(at, at + sizeof record)};
+}
+
+// As a trading session sends them: mostly quote fields, page rows in
+// batches of four with their batch end, now and then a snapshot and the
+// server's clock.
+std::vector<FeedRecord> MakeFeedMix() {
+  const std::vector<tagQZIFieldUpdate> updates = MakeUpdates();
+  std::vector<FeedRecord> mix;
+  std::size_t nextUpdate = 0;
+  for (int i = 0; i < kUpdates; ++i) {
+    switch (i % 40) {
+      case 5:
+      case 15:
+      case 25:
+      case 35: {
+        tagQZIPageText rows{};
+        std::memcpy(rows.pageId, BenchStore::PageId(i / 40 % kPages).data(), 4);
+        rows.row = (i / 10) % 20;
+        rows.column = 0;
+        std::snprintf(rows.text, sizeof rows.text, "%-8d %10d %10d %10d  HSI %6d", i, i * 3, i * 7, i * 11, i % 997);
+        mix.push_back(Record_(FU_PAGEROWS, rows));
+        if (i % 40 == 35) {
+          rows.row = -1;
+          rows.column = -1;
+          rows.text[0] = 0;
+          mix.push_back(Record_(FU_PAGEROWS, rows));
+        }
+        break;
+      }
+      case 20: {
+        tagQZISnapshot snapshot{};
+        std::memcpy(snapshot.code, BenchStore::Code(i % kQuotes).data(), 4);
+        snapshot.time = kStart + i / 16;
+        snapshot.last = 1000 + i % 50;
+        mix.push_back(Record_(FU_QUOTESNAPSHOT, snapshot));
+        break;
+      }
+      case 30:
+        mix.push_back(Record_(FU_SERVERTIME, std::int32_t{kStart + i / 16}));
+        break;
+      default:
+        mix.push_back(Record_(FU_QUOTEFIELDS, updates[nextUpdate++ % updates.size()]));
+    }
+  }
+  return mix;
+}
+
+// The same records straight into the store's operations.
+void ApplyDirectly(CDataServer& server, const FeedRecord& record) {
+  switch (record.type) {
+    case FU_QUOTEFIELDS:
+      server.ApplyQuoteFields(*reinterpret_cast<const tagQZIFieldUpdate*>(record.bytes.data()));
+      break;
+    case FU_PAGEROWS:
+      server.ApplyPageRows(*reinterpret_cast<const tagQZIPageText*>(record.bytes.data()));
+      break;
+    case FU_QUOTESNAPSHOT:
+      server.ApplyQuoteSnapshot(*reinterpret_cast<const tagQZISnapshot*>(record.bytes.data()));
+      break;
+    case FU_SERVERTIME: {
+      std::int32_t time;
+      std::memcpy(&time, record.bytes.data(), sizeof time);
+      server.Notify(QIN_SERVERTIME, time);
+      server.SetServerTime(time);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+template <bool kThroughFeedEntry>
+void FeedMix(benchmark::State& state) {
+  BenchStore store(kThroughFeedEntry ? BenchStore::Target::window : BenchStore::Target::sink);
+  const std::vector<FeedRecord> mix = MakeFeedMix();
+  CDataServer& server = CDataServer::Instance();
+  std::size_t next = 0;
+  std::int64_t records = 0;
+  for (auto _ : state) {
+    const FeedRecord& record = mix[next];
+    if constexpr (kThroughFeedEntry)
+      TessaryOnFrameUpdate(record.type, record.bytes.data());
+    else
+      ApplyDirectly(server, record);
+    ++records;
+    store.TrimTicks(static_cast<int>(next % kQuotes));
+    next = (next + 1) % mix.size();
+  }
+  state.counters["records/s"] = benchmark::Counter(static_cast<double>(records), benchmark::Counter::kIsRate);
+  state.counters["notices"] = static_cast<double>(store.Notices());
+}
+
+// Aim: the feed entry and the window add less than 30% to the direct cost.
+void BM_FeedMixToWindow(benchmark::State& state) { FeedMix<true>(state); }
+BENCHMARK(BM_FeedMixToWindow);
+
+void BM_FeedMixDirect(benchmark::State& state) { FeedMix<false>(state); }
+BENCHMARK(BM_FeedMixDirect);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// Windows need a Qt application on their thread.
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

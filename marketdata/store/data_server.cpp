@@ -31,7 +31,11 @@ CDataServer& CDataServer::Instance() {
 }
 
 void CDataServer::Notify(std::uint32_t code, std::intptr_t record) {
-  if (IsRunning()) m_pSink->Send(code, record);
+  if (!IsRunning()) return;
+  const int depth = m_nCheckedDepth;
+  m_nCheckedDepth = 0;
+  m_pSink->Send(code, record);
+  m_nCheckedDepth = depth;
 }
 
 void CDataServer::Discard(CQZSymbolBase* symbol) { m_symbols.erase(symbol->RecordAddress()); }
@@ -142,28 +146,51 @@ void CDataServer::RebuildPageList() {
   });
 }
 
-BOOL CDataServer::Start(tessary::NotifySink* sink, std::string_view folder) {
-  // A second start would leave the first one's files and symbols behind.
+BOOL CDataServer::Start(std::unique_ptr<tessary::NotifySink> sink, std::string_view folder, int cacheUnits,
+                        BOOL openPageFile) {
+  // The running store's sink stays as it is.
   if (m_symbolFile.IsOpen() || m_tables[kPages] || !sink) {
     _da32SetErrCode(DA32_ERR_NO_MEMORY, __FILE__, __LINE__);
     return FALSE;
   }
+  m_pOwnedSink = std::move(sink);
+  if (Start(m_pOwnedSink.get(), folder, cacheUnits, openPageFile)) return TRUE;
+  m_pOwnedSink.reset();
+  return FALSE;
+}
+
+BOOL CDataServer::Start(tessary::NotifySink* sink, std::string_view folder, int cacheUnits, BOOL openPageFile) {
+  // A second start would leave the first one's files and symbols behind.
+  if (m_symbolFile.IsOpen() || m_tables[kPages] || m_pageCache || !sink || !sink->IsAlive()) {
+    _da32SetErrCode(DA32_ERR_NO_MEMORY, __FILE__, __LINE__);
+    return FALSE;
+  }
+  constexpr std::uint32_t kFileFailure = DA32_ERR_FILE_BASE + 1;
   std::uint32_t failure = 0;
   try {
+    m_nCacheBudget = tessary::PageCacheBudget(cacheUnits, tessary::PhysicalMemoryBytes());
     if (!m_symbolFile.OpenIn(folder)) {
-      failure = DA32_ERR_FILE_BASE + 1;
+      failure = kFileFailure;
     } else {
       m_regSymbol.Reset();
       m_regSymbol.Load();
+      m_pageCache = std::make_unique<CPageCache>();
+      m_pageDatabase = std::make_unique<CPageDatabase>(m_pageCache.get());
       MakeTables();
-      LoadPagesFromNames();
-      LoadCodesFromNames(tessary::kPageGroupPrefix);
-      LoadCodesFromNames(tessary::kTemplatePrefix);
-      LoadCodesFromNames(tessary::kExchangePrefix);
-      if (!m_tickFile.OpenIn(folder))
-        failure = DA32_ERR_FILE_BASE + 1;
-      else
-        LoadQuotesFromNames();
+      if (!m_pageCache->Init(m_nCacheBudget, m_pageDatabase.get())) {
+        failure = DA32_ERR_NO_MEMORY;
+      } else if (!m_pageDatabase->OpenIn(folder, openPageFile)) {
+        failure = kFileFailure;
+      } else {
+        LoadPagesFromNames();
+        LoadCodesFromNames(tessary::kPageGroupPrefix);
+        LoadCodesFromNames(tessary::kTemplatePrefix);
+        LoadCodesFromNames(tessary::kExchangePrefix);
+        if (!m_tickFile.OpenIn(folder))
+          failure = kFileFailure;
+        else
+          LoadQuotesFromNames();
+      }
     }
   } catch (const std::bad_alloc&) {
     cormist::RecordCurrentException();
@@ -177,6 +204,8 @@ BOOL CDataServer::Start(tessary::NotifySink* sink, std::string_view folder) {
   }
   m_pSink = sink;
   m_rotation = {};
+  m_nBatchSegment = -1;
+  m_nIdlePosition = 0;
   RemovePage("0000");
   RemoveQuote("0000");
   RebuildPageList();
@@ -200,18 +229,38 @@ void CDataServer::DestroyTable(Table table, Table secondKey) {
   for (CQZSymbolBase* symbol : owned) Discard(symbol);
 }
 
+void CDataServer::SavePageTexts() {
+  if (!m_pageCache) return;
+  if (m_tables[kPages]) {
+    std::vector<CPageSymbol*> pages;
+    TableOf(kPages)->ForEachRecord([&](void* record) {
+      auto found = m_symbols.find(record);
+      if (found != m_symbols.end()) pages.push_back(static_cast<CPageSymbol*>(found->second.get()));
+    });
+    for (CPageSymbol* page : pages) m_pageCache->AgePage(*page, TRUE, tessary::kIdleSaveAge);
+  }
+  // Nothing may stay cached for a page that is about to go.
+  m_pageCache->Flush();
+}
+
 void CDataServer::Stop() {
   m_pSink = nullptr;
+  SavePageTexts();
   for (CQZSymbolBase* symbol : m_removed) Discard(symbol);
   m_removed.clear();
   if (m_tables[kPages]) {
     DestroyTable(kTemplates, kTableCount);
     DestroyTable(kPageGroups, kTableCount);
     DestroyTable(kPages, kPagesByExtId);
+  }
+  if (m_pageDatabase) m_pageDatabase->CloseFile();
+  if (m_tables[kPages]) {
     DestroyTable(kExchanges, kTableCount);
     DestroyTable(kQuotes, kQuotesByExtCode);
   }
   for (auto& table : m_tables) table.reset();
+  m_pageDatabase.reset();
+  m_pageCache.reset();
   if (m_symbolFile.IsOpen()) m_regSymbol.SaveIfDirty();
   m_regSymbol.Reset();
   m_tickFile.CloseFile();
@@ -219,12 +268,17 @@ void CDataServer::Stop() {
   m_pageList.clear();
   m_symbols.clear();
   m_nServerTime = 0;
+  m_nBatchSegment = -1;
+  m_nIdlePosition = 0;
+  m_pOwnedSink.reset();
 }
 
-void CDataServer::PageAdded(CPageSymbol&) {
-  // The page cache gives a new page its blank text here.
+void CDataServer::PageAdded(CPageSymbol& page) {
+  if (m_pageDatabase) m_pageDatabase->CreatePageItem(page);
+  // The first direct access checks the item again.
+  page.SetTextChecked(false);
 }
 
-void CDataServer::PageRemoved(CPageSymbol&) {
-  // The page cache saves or drops the page's text here.
+void CDataServer::PageRemoved(CPageSymbol& page) {
+  if (m_pageDatabase) m_pageDatabase->RemovePageItem(page);
 }

@@ -11,6 +11,8 @@
 #include "corlette/feed_records.h"
 #include "platform/export.h"
 #include "platform/object.h"
+#include "page_cache.h"
+#include "page_database.h"
 #include "quote_update.h"
 #include "reg_symbol.h"
 #include "symbol_file.h"
@@ -34,8 +36,8 @@ using PageId = std::array<char, kSymbolCodeLength>;
 
 }  // namespace tessary
 
-// The store's one service object: the symbol tables, the symbol and tick
-// files and the data slots.
+// The store's one service object: the symbol tables, the symbol, tick and
+// page files, the page cache and the data slots.
 class QZ_EXPORT CDataServer : public platform::CObject {
   QZ_DECLARE_DYNAMIC(CDataServer)
 
@@ -49,12 +51,19 @@ class QZ_EXPORT CDataServer : public platform::CObject {
   static CDataServer& Instance();
 
   // Opens the store's files in `folder` and builds the tables from the
-  // symbol file's item names. 0 with 10512 recorded for a file that does not
-  // open, 10503 for anything else, and when the store already runs.
-  BOOL Start(tessary::NotifySink* sink, std::string_view folder);
+  // symbol file's item names. The page cache holds `cacheUnits` x 16000
+  // bytes (none: a seventh of the memory); the page file opens only with
+  // `openPageFile`. 0 with 10512 recorded for a file that does not open,
+  // 10503 for anything else, and when the store already runs.
+  BOOL Start(tessary::NotifySink* sink, std::string_view folder, int cacheUnits = 0, BOOL openPageFile = FALSE);
+  // The same with a sink the store keeps until it stops.
+  BOOL Start(std::unique_ptr<tessary::NotifySink> sink, std::string_view folder, int cacheUnits,
+             BOOL openPageFile);
   // Saves what changed and releases everything; safe when never started.
   void Stop();
-  bool IsRunning() const { return m_pSink && m_pSink->IsAlive(); }
+  // While one feed record is applied, the window test made at its start holds.
+  bool IsRunning() const { return m_pSink && (m_nCheckedDepth > 0 || m_pSink->IsAlive()); }
+  // Sent only while running; a handler's own calls into the store test the window again.
   void Notify(std::uint32_t code, std::intptr_t record);
 
   // Lookups: the stored record, loaded on first use; null for an unknown code.
@@ -124,6 +133,27 @@ class QZ_EXPORT CDataServer : public platform::CObject {
   int GetAllMinutes(const char* code, Stru_MinTickRec* buffer);
   BOOL GetLastMinute(const char* code, Stru_MinTickRec& minute);
 
+  // Page texts. Rows read into `buffer` (row count x 80 bytes) from a
+  // segment's row on; segments count only on a segmented page.
+  int ReadPage(const char* id, int segment, int firstRow, int rowCount, char* buffer);
+  void ClearPage(const char* id, int segment);
+  // Rows per segment; 0 for an unknown page.
+  int GetPageRowsPerSegment(const char* id);
+  // Saves one page's text that changed at least 20 minutes ago, visiting up
+  // to 20 pages round the page list; 1 when it saved one.
+  BOOL OnIdle();
+  // Writes QIN_PAGEROWS and ends batches with QIN_PAGEBATCHEND.
+  void ApplyPageRows(const tagQZIPageText& rows);
+  // All blanks, then QIN_PAGECLEARED; 0 when the page's text cannot be had.
+  BOOL BlankPage(CPageSymbol& page);
+  void BlankPages(const tagQZIBlankPages& blank);
+  CPageCache* PageCache() { return m_pageCache.get(); }
+  CPageDatabase* PageDatabase() { return m_pageDatabase.get(); }
+  std::int32_t GetCacheBudget() const { return m_nCacheBudget; }
+
+  // One decoded feed record, applied and reported; ignored while stopped.
+  void OnFrameUpdate(int type, const void* record);
+
   // The feed's clock, 0 until it sends one.
   void SetServerTime(std::int32_t time) { m_nServerTime = time; }
   std::int32_t GetServerTime() const { return m_nServerTime; }
@@ -162,8 +192,17 @@ class QZ_EXPORT CDataServer : public platform::CObject {
   // Hooks for the page text of the page cache.
   void PageAdded(CPageSymbol& page);
   void PageRemoved(CPageSymbol& page);
+  // Every page's text saved when it changed, and the cache emptied.
+  void SavePageTexts();
+  // A removal by the feed, reported with the stored record when it happened.
+  void RemoveAndReport(Table table, const char* code, BOOL (CDataServer::*remove)(const char*));
+  void ReportAdded(const void* record);
 
   tessary::NotifySink* m_pSink = nullptr;
+  std::unique_ptr<tessary::NotifySink> m_pOwnedSink;
+  std::int32_t m_nCacheBudget = 0;
+  std::unique_ptr<CPageCache> m_pageCache;
+  std::unique_ptr<CPageDatabase> m_pageDatabase;
   CSymbolFile m_symbolFile;
   std::array<std::unique_ptr<CSymbolTable>, kTableCount> m_tables;
   CTickFile m_tickFile;
@@ -172,6 +211,12 @@ class QZ_EXPORT CDataServer : public platform::CObject {
   CRegSymbol m_regSymbol;
   std::int32_t m_nServerTime = 0;
   tessary::StatusRotation m_rotation;
+  // The segment of the last page rows since the last batch end, any page; -1 for none.
+  std::int32_t m_nBatchSegment = -1;
+  // Nesting of feed records being applied after one window test.
+  int m_nCheckedDepth = 0;
+  // Where the idle save goes on round the page list.
+  std::size_t m_nIdlePosition = 0;
   // Every symbol object by its record's address, in the tables or removed.
   std::unordered_map<const void*, std::unique_ptr<CQZSymbolBase>> m_symbols;
 };

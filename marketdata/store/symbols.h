@@ -44,6 +44,9 @@ class QZ_EXPORT CQZSymbolBase : public platform::CObject {
   void SetChanged() { m_dwFlags |= kChanged; }
   void SetLoaded() { m_dwFlags = (m_dwFlags | kLoaded) & ~kChanged; }
   void SetRemoved() { m_dwFlags |= kRemoved; }
+  // A page whose item in the page file was checked for its length.
+  bool IsTextChecked() const { return (m_dwFlags & kTextChecked) != 0; }
+  void SetTextChecked(bool checked) { m_dwFlags = checked ? m_dwFlags | kTextChecked : m_dwFlags & ~kTextChecked; }
 
   std::uint32_t m_dwFlags = 0;
 

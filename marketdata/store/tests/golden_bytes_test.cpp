@@ -1,5 +1,5 @@
-// The bytes of a symbol file item and a tick file item, as other programs
-// that read these files see them.
+// The bytes of a symbol file item, a tick file item and a page file item, as
+// other programs that read these files see them.
 #include "store_fixture.h"
 
 namespace tessary::test {
@@ -74,6 +74,30 @@ TEST_F(StoreTest, TickItemIsAHeaderAndTheTicksInOrder) {
             "0000000000000000"          // unused
             "003ae165000100000200000001000000"    // tick 0: time, price, volume, direction
             "013ae165010100000200000001000000");  // tick 1
+}
+
+TEST_F(StoreTest, PageItemIsTheTextRowByRow) {
+  Restart(5, TRUE);
+  tagQZIPageSymbol page = Page("NEWS", "NEWS", "GRP1", 1, 2);
+  ASSERT_TRUE(TessaryAddPageSymbol(&page));
+  tagQZIPageText rows{};
+  std::memcpy(rows.pageId, "NEWS", 4);
+  rows.row = 1;
+  rows.column = 3;
+  std::strcpy(rows.text, "Hi");
+  TessaryOnFrameUpdate(FU_PAGEROWS, &rows);
+  Server().Stop();  // the cached text goes to the file
+
+  CQZDFFile file;
+  ASSERT_TRUE(file.Open((m_folder + "/wqPage").c_str(), 0, TRUE, FALSE));
+  std::vector<unsigned char> bytes = ItemBytes(file, "NEWS");
+  file.Close();
+  std::string blanks80;
+  for (int i = 0; i < 80; ++i) blanks80 += "20";
+  std::string row1 = "202020" "4869";  // three blanks, "Hi"
+  for (int i = 5; i < 80; ++i) row1 += "20";
+  EXPECT_EQ(Hex(bytes), blanks80 + row1);
+  ASSERT_TRUE(Start());
 }
 
 }  // namespace

@@ -29,21 +29,90 @@ struct Notice {
   QuoteChangeMask mask = 0;
   std::string status;  // the quote's exchange field at the time
   bool hasLive = false;
+  std::string text;    // the whole notice in words
+  const void* symbol = nullptr;  // the record a symbol notice pointed to
 };
 
-class RecordingSink : public NotifySink {
- public:
-  bool IsAlive() const override { return true; }
-  void Send(std::uint32_t code, std::intptr_t record) override {
-    Notice notice{code};
-    if (code == QIN_QUOTE || code == QIN_TICKHISTORY) {
+inline std::string Field(const char* field, std::size_t width) { return std::string(field, width); }
+
+// "rows HK01 s2 r2 c5 'abc' 3", "+page HK01 k3 r24", "time 1709258400 store 0"...
+inline Notice Describe(std::uint32_t code, std::intptr_t record) {
+  Notice notice{code};
+  std::string& text = notice.text;
+  switch (code) {
+    case QIN_PAGEROWS: {
+      const auto* rows = reinterpret_cast<const tagQZIPageRowsNotify*>(record);
+      text = "rows " + Field(rows->page->id, 4) + " s" + std::to_string(rows->segment) + " r" +
+             std::to_string(rows->row) + " c" + std::to_string(rows->column) + " '" + rows->text + "' " +
+             std::to_string(rows->count);
+      break;
+    }
+    case QIN_PAGECLEARED:
+      text = "cleared " + Field((*reinterpret_cast<const tagQZIPageSymbol* const*>(record))->id, 4);
+      break;
+    case QIN_SYMBOLCHANGED: {
+      const auto* change = reinterpret_cast<const tagQZISymbolNotify*>(record);
+      notice.symbol = change->symbol;
+      text = change->added ? "+" : "-";
+      switch (*static_cast<const std::int32_t*>(change->symbol)) {
+        case QZI_SYMBOL_PAGE: {
+          const auto* page = static_cast<const tagQZIPageSymbol*>(change->symbol);
+          text += "page " + Field(page->id, 4) + " k" + std::to_string(page->pageKind) + " r" +
+                  std::to_string(page->rowsPerSegment);
+          break;
+        }
+        case QZI_SYMBOL_QUOTE: {
+          const auto* quote = static_cast<const tagQZIQuoteSymbol*>(change->symbol);
+          text += "quote " + Field(quote->code, 4) + " k" + std::to_string(quote->quoteKind) + " b" +
+                  std::to_string(quote->priceBase) + " d" + std::to_string(quote->decimals) + " " +
+                  Field(quote->exchange, 4);
+          break;
+        }
+        case QZI_SYMBOL_PAGEGROUP:
+          text += "group " + Field(static_cast<const tagQZIPageGroupSymbol*>(change->symbol)->code, 4);
+          break;
+        case QZI_SYMBOL_EXCHANGE:
+          text += "exchange " + Field(static_cast<const tagQZIExchangeSymbol*>(change->symbol)->code, 4);
+          break;
+        default:
+          text += "?";
+      }
+      break;
+    }
+    case QIN_SERVERTIME:
+      text = "time " + std::to_string(record) + " store " + std::to_string(CDataServer::Instance().GetServerTime());
+      break;
+    case QIN_PAGEBATCHEND: {
+      const auto* batch = reinterpret_cast<const tagQZIPageBatchNotify*>(record);
+      text = "batch " + Field(batch->page->id, 4) + " s" + std::to_string(batch->segment);
+      break;
+    }
+    case QIN_QUOTE:
+    case QIN_TICKHISTORY: {
       const auto* quote = reinterpret_cast<const tagQZIQuoteNotify*>(record);
       notice.mask = quote->mask;
       notice.status.assign(quote->symbol->exchange, kSymbolCodeLength);
       notice.hasLive = quote->live != nullptr;
+      text = std::string(code == QIN_QUOTE ? "quote " : "ticks ") + Field(quote->symbol->code, 4) +
+             (quote->mask == kQuoteMaskAll ? " all" : "");
+      break;
     }
-    notices.push_back(notice);
+    default:
+      text = "code " + std::to_string(code);
   }
+  return notice;
+}
+
+inline std::vector<std::string> Texts(const std::vector<Notice>& notices) {
+  std::vector<std::string> texts;
+  for (const Notice& notice : notices) texts.push_back(notice.text);
+  return texts;
+}
+
+class RecordingSink : public NotifySink {
+ public:
+  bool IsAlive() const override { return true; }
+  void Send(std::uint32_t code, std::intptr_t record) override { notices.push_back(Describe(code, record)); }
   std::vector<Notice> notices;
 };
 
@@ -64,10 +133,12 @@ class StoreTest : public ::testing::Test {
   }
 
   static CDataServer& Server() { return CDataServer::Instance(); }
-  bool Start() { return Server().Start(&m_sink, m_folder) != 0; }
-  void Restart() {
+  bool Start(int cacheUnits = 0, BOOL pageFile = FALSE) {
+    return Server().Start(&m_sink, m_folder, cacheUnits, pageFile) != 0;
+  }
+  void Restart(int cacheUnits = 0, BOOL pageFile = FALSE) {
     Server().Stop();
-    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Start(cacheUnits, pageFile));
   }
 
   // Seconds since 1970 of a local time on 1 March 2024.

@@ -33,3 +33,22 @@ struct tagQZISymbolNotify {
   const void* symbol;
   std::int32_t added;  // 1 added, 0 removed
 };
+
+// QIN_PAGEROWS: text written into a page. The text is cut to the bytes written.
+struct tagQZIPageRowsNotify {
+  const tagQZIPageSymbol* page;
+  std::int32_t row;  // within its segment
+  std::int32_t column;
+  const char* text;
+  std::int32_t count;
+  std::int32_t segment;
+};
+
+// QIN_PAGEBATCHEND: the server finished a batch of page rows.
+struct tagQZIPageBatchNotify {
+  const tagQZIPageSymbol* page;
+  std::int32_t segment;  // of the last row written
+};
+
+// QIN_PAGECLEARED carries a pointer to a `const tagQZIPageSymbol*`;
+// QIN_SERVERTIME carries the time itself (seconds since 1970 UTC).

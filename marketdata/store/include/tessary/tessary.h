@@ -12,10 +12,29 @@
 #include <span>
 
 #include "platform/export.h"
+#include "platform/window_messages.h"
 #include "tessary/quote_record.h"
 #include "tessary/symbol_records.h"
 
 extern "C" {
+
+// Service. The store starts on a notification window, which receives
+// WM_QUOTEINSTANT for every change, and a data folder; it runs while the
+// window exists. A page cache of `cacheUnits` x 16000 bytes (0: a seventh of
+// the memory); the page file "wqPage" only with `openPageFile`, else page
+// texts live in memory only. 0 with an error code when the store does not
+// start, also while it runs.
+QZ_EXPORT int TessaryInit(platform::HWND window, const char* folder);
+QZ_EXPORT int TessaryInitEx(platform::HWND window, const char* folder, int reserved);
+QZ_EXPORT int TessaryInitEx1(platform::HWND window, const char* folder, int cacheUnits, int openPageFile);
+QZ_EXPORT int TessaryInitEx2(platform::HWND window, const char* folder, int reserved, int cacheUnits,
+                             int openPageFile);
+// Saves what changed and stops; record pointers handed out are invalid after.
+QZ_EXPORT void TessaryFini();
+// Saves one page text that changed 20 minutes ago or earlier; 1 when it did.
+QZ_EXPORT int TessaryOnIdle();
+// One decoded feed record of a FrameUpdateType; read only during the call.
+QZ_EXPORT void TessaryOnFrameUpdate(int type, const void* record);
 
 // Pages.
 QZ_EXPORT const tagQZIPageSymbol* TessaryGetPageSymbol(const char* id);
@@ -25,6 +44,14 @@ QZ_EXPORT int TessaryDelPageSymbol(const char* id);  // 1 also for an unknown id
 QZ_EXPORT int TessaryGetNumberOfPageSymbol(const char* groupCode, int sector);
 QZ_EXPORT int TessaryGetPageSymbolIDList(char* buffer, const char* groupCode, int sector);
 QZ_EXPORT int TessaryGetPageExtSymbolIDList(char* buffer, const char* groupCode, int sector);
+// Rows per segment (all rows of a plain page); 0 for an unknown page.
+QZ_EXPORT int TessaryGetPageDatabaseMaxSize(const char* id);
+// Rows of 80 bytes read into `buffer` (row count x 80 bytes) from a row of a
+// segment on, as far as the page goes. The segment counts only on a
+// segmented page.
+QZ_EXPORT int TessaryReadPage(const char* id, int segment, int firstRow, int rowCount, char* buffer);
+// Blanks a segment (a plain page: the page).
+QZ_EXPORT void TessaryClearPage(const char* id, int segment);
 // First frame row of a segment; 0 for a plain or unknown page.
 QZ_EXPORT int TessaryMapSegmentToFrameRow(const char* id, int segment);
 
