@@ -61,9 +61,14 @@ std::recursive_mutex g_mutex;
 std::map<HWND, WindowEntry> g_windows;
 HWND g_nextHandle = 1;
 
+thread_local Dispatcher* t_dispatcher = nullptr;  // this thread's, once it has windows
+
 Dispatcher* ThreadDispatcher() {
   thread_local std::unique_ptr<Dispatcher> dispatcher;
-  if (!dispatcher) dispatcher = std::make_unique<Dispatcher>();
+  if (!dispatcher) {
+    dispatcher = std::make_unique<Dispatcher>();
+    t_dispatcher = dispatcher.get();
+  }
   return dispatcher.get();
 }
 
@@ -168,9 +173,12 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  MessageWindow* window = nullptr;
   Dispatcher* dispatcher = nullptr;
-  if (hwnd == 0 || !Find(hwnd, nullptr, &dispatcher)) return 0;
-  if (dispatcher->thread() == QThread::currentThread()) return Deliver(hwnd, message, wParam, lParam);
+  if (hwnd == 0 || !Find(hwnd, &window, &dispatcher)) return 0;
+  // A window lives and dies on its own thread, so on that thread it cannot go
+  // between the look-up and the call.
+  if (dispatcher == t_dispatcher) return window->WindowProc(message, wParam, lParam);
   LRESULT result = 0;
   QMetaObject::invokeMethod(
       dispatcher, [&] { result = Deliver(hwnd, message, wParam, lParam); }, Qt::BlockingQueuedConnection);
