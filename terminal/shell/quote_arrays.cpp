@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tessary/tessary.h"
+
 namespace qel {
 namespace {
 
@@ -87,6 +89,26 @@ void CSymbolCodeArray::SetPackedCodes(const char* codes, int n) {
   for (int i = 0; i < n; ++i) {
     std::memcpy(code, codes + static_cast<std::size_t>(i) * kCodeLength, kCodeLength);
     SetAt(i, code);
+  }
+}
+
+void CSymbolCodeArray::GetQuoteSymbols(CSymbolPtrArray& symbols) const {
+  symbols.RemoveAll();
+  char code[kCodeLength + 1] = {};
+  for (int i = 0; i < GetSize(); ++i) {
+    GetAt(i, code);
+    if (const tagQZIQuoteSymbol* symbol = TessaryGetQuoteSymbol(code)) symbols.Add(symbol);
+  }
+}
+
+void CSymbolCodeArray::SetQuoteSymbols(const CSymbolPtrArray& symbols) {
+  RemoveAll();
+  char code[kCodeLength + 1] = {};
+  for (int i = 0; i < symbols.GetSize(); ++i) {
+    const tagQZIQuoteSymbol* symbol = symbols.GetAt(i);
+    if (!symbol) continue;
+    std::memcpy(code, symbol->code, kCodeLength);
+    Add(code);
   }
 }
 

@@ -9,6 +9,8 @@
 #include "platform/object.h"
 #include "qelshellcore/quote_fields.h"
 
+struct tagQZIQuoteSymbol;
+
 namespace qel {
 
 // A growable array of one record type of a quote page. New elements are zero.
@@ -60,6 +62,19 @@ class QZ_EXPORT CAlertEntryArray : public CRecordArray<AlertEntry> {
 
 // Quote symbol codes of 4 characters, serialized by the fixed-width string
 // array: the count, then 5 bytes per code (the code and a zero).
+// Pointers to quote symbols of the running store, in memory only: they stay
+// valid until the store stops.
+class QZ_EXPORT CSymbolPtrArray {
+ public:
+  int GetSize() const { return static_cast<int>(m_symbols.size()); }
+  const tagQZIQuoteSymbol* GetAt(int index) const { return m_symbols.at(static_cast<std::size_t>(index)); }
+  void Add(const tagQZIQuoteSymbol* symbol) { m_symbols.push_back(symbol); }
+  void RemoveAll() { m_symbols.clear(); }
+
+ private:
+  std::vector<const tagQZIQuoteSymbol*> m_symbols;
+};
+
 class QZ_EXPORT CSymbolCodeArray : public CQZFixedStringArray {
  public:
   static constexpr int kCodeLength = 4;
@@ -72,6 +87,11 @@ class QZ_EXPORT CSymbolCodeArray : public CQZFixedStringArray {
   // `codes` is n codes of 4 characters run together; with n below 1 or no
   // codes the array becomes empty.
   void SetPackedCodes(const char* codes, int n);
+
+  // The store's symbol of each code in order; codes it does not know are left out.
+  void GetQuoteSymbols(CSymbolPtrArray& symbols) const;
+  // The codes of the non-null symbols, in order.
+  void SetQuoteSymbols(const CSymbolPtrArray& symbols);
 };
 
 }  // namespace qel
