@@ -19,7 +19,7 @@ struct SlotSpec {
 };
 
 // Slot 0 and the further slots, of which the first `required` - 1 must be there.
-struct PairSpec {
+struct PairLayout {
   char letter;
   int minLength;
   int required;
@@ -30,7 +30,7 @@ constexpr SlotSpec P(std::int32_t id) { return {Slot::kPrice, id}; }
 constexpr SlotSpec Z(std::int32_t id) { return {Slot::kPriceOrZero, id}; }
 constexpr SlotSpec V(std::int32_t id) { return {Slot::kVolume, id}; }
 
-constexpr PairSpec kPairSpecs[] = {
+constexpr PairLayout kPairLayouts[] = {
     {'l', 11, 1, {Z(12), V(20)}},
     {'m', 11, 1, {Z(15), V(23)}},
     {'n', 12, 2, {Z(12), Z(15), V(20), V(23)}},
@@ -51,9 +51,9 @@ constexpr PairSpec kPairSpecs[] = {
     {'y', 11, 1, {V(23), V(20)}},
 };
 
-constexpr auto kPairSpecOf = [] {
-  std::array<const PairSpec*, 128> table{};
-  for (const PairSpec& spec : kPairSpecs) table[static_cast<unsigned char>(spec.letter)] = &spec;
+constexpr auto kPairLayoutOf = [] {
+  std::array<const PairLayout*, 128> table{};
+  for (const PairLayout& layout : kPairLayouts) table[static_cast<unsigned char>(layout.letter)] = &layout;
   return table;
 }();
 
@@ -156,18 +156,18 @@ void DecodeTrade(const Context& c, std::uint8_t letter, FrameBytes frame, std::s
   update.Send(c, *time);
 }
 
-void DecodePairs(const Context& c, const PairSpec& spec, FrameBytes frame, std::string_view text) {
+void DecodePairs(const Context& c, const PairLayout& layout, FrameBytes frame, std::string_view text) {
   Update update(frame);
   Tokens tokens(text);
-  for (int slot = 0; slot < static_cast<int>(spec.slots.size()) && spec.slots[slot].kind != Slot::kNone; ++slot) {
+  for (int slot = 0; slot < static_cast<int>(layout.slots.size()) && layout.slots[slot].kind != Slot::kNone; ++slot) {
     const std::string_view token = tokens.Next();
     if (token.empty()) {
-      if (slot < spec.required) return;
+      if (slot < layout.required) return;
       break;
     }
-    const auto value = ReadSlot(spec.slots[slot].kind, token);
+    const auto value = ReadSlot(layout.slots[slot].kind, token);
     if (!value) return;
-    update.Add(spec.slots[slot].id, *value);
+    update.Add(layout.slots[slot].id, *value);
   }
   update.Send(c, c.now);
 }
@@ -228,15 +228,15 @@ int TextStart(std::uint8_t letter) {
 }  // namespace
 
 void DecodeQuote(const Context& c, std::uint8_t letter, FrameBytes frame) {
-  const PairSpec* spec = letter < 128 ? kPairSpecOf[letter] : nullptr;
-  const int minimum = spec != nullptr ? spec->minLength : MinimumLength(letter);
+  const PairLayout* layout = letter < 128 ? kPairLayoutOf[letter] : nullptr;
+  const int minimum = layout != nullptr ? layout->minLength : MinimumLength(letter);
   if (static_cast<int>(frame.size()) < minimum) return;
   const int start = TextStart(letter);
   std::array<char, kMaxNibbleText> buffer;
   const auto nibbles = DecodeNibbles(frame.subspan(static_cast<std::size_t>(start), frame.size() - 3 - static_cast<std::size_t>(start)), buffer);
   if (!nibbles) return;
-  if (spec != nullptr) {
-    DecodePairs(c, *spec, frame, nibbles->text);
+  if (layout != nullptr) {
+    DecodePairs(c, *layout, frame, nibbles->text);
   } else if (letter == '/') {
     const std::uint8_t subKind = frame[6];
     if (subKind == 'Q') {
