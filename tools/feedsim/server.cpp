@@ -351,7 +351,8 @@ void Server::Stream(std::int64_t nowMs) {
     steps = std::min(steps, kMaxStepsPerRound);
   }
   for (std::size_t i = 0; i < steps; ++i) {
-    const std::size_t quote = quotes[m_nextSeed++ % quotes.size()];
+    // By turns, so that every subscribed quote moves as often.
+    const std::size_t quote = quotes[m_nextQuote++ % quotes.size()];
     if (m_options.probe) {
       Broadcast(m_market->ProbeTrade(quote));
       const std::size_t n = m_probesSent.load(std::memory_order_relaxed);

@@ -133,7 +133,7 @@ class QZ_EXPORT Server {
   std::int64_t m_deadlineMs = 0;
   std::vector<std::atomic<std::int64_t>> m_probeTimes;
   std::atomic<std::size_t> m_probesSent{0};
-  std::size_t m_probeQuote = 0;
+  std::size_t m_nextQuote = 0;
 };
 
 // Loopback only: 127.0.0.0/8.
