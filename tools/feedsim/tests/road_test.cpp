@@ -1,0 +1,402 @@
+// The market-data road without the terminal's windows: the simulator on a
+// loopback address of its own, a Wirelo connection, the frame manager and
+// the store, and a check of the store against what the simulator sent.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "corlette/qzfm.h"
+#include "feedsim/scenario.h"
+#include "feedsim/server.h"
+#include "feedsim/symbol_database.h"
+#include "platform/window_messages.h"
+#include "tessary/notify.h"
+#include "tessary/tessary.h"
+#include "wirelo/qzconn.h"
+
+namespace {
+
+constexpr int kFrameBuffer = 512;  // the terminal's
+const std::string kUser = "DEMO            ";
+const std::string kPassword = "demo            ";
+
+bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+void PumpFor(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The local time of a login reply's YYYYMMDDhhmm.
+std::int32_t ReplyTime(const std::string& digits) {
+  std::tm local{};
+  local.tm_year = std::stoi(digits.substr(0, 4)) - 1900;
+  local.tm_mon = std::stoi(digits.substr(4, 2)) - 1;
+  local.tm_mday = std::stoi(digits.substr(6, 2));
+  local.tm_hour = std::stoi(digits.substr(8, 2));
+  local.tm_min = std::stoi(digits.substr(10, 2));
+  local.tm_isdst = -1;
+  return static_cast<std::int32_t>(std::mktime(&local));
+}
+
+// What the terminal's main frame does with the feed, reduced to the road:
+// frames from the connection into the frame manager, records into the
+// store, the server texts kept.
+class Terminal : public platform::MessageWindow {
+ public:
+  static int OnRecord(int type, void* record, void* user) {
+    auto* self = static_cast<Terminal*>(user);
+    if (type == FU_AREATEXT_B) {
+      const auto* area = static_cast<const tagQZIAreaText*>(record);
+      const std::string text(reinterpret_cast<const char*>(area->data), static_cast<std::size_t>(area->length));
+      self->texts.push_back(text);
+      if (text.rfind("HPb", 0) == 0 && text.size() >= 32) {
+        self->loginResult = text[31];
+        if (text[31] == '0') qzfmSetServerTime(ReplyTime(text.substr(19, 12)));
+      }
+    }
+    TessaryOnFrameUpdate(type, record);
+    return 0;
+  }
+
+  bool Open(const std::string& address) {
+    QZConnParam param{};
+    param.size = sizeof param;
+    std::snprintf(param.host, sizeof param.host, "%s", address.c_str());
+    param.port = feedsim::kFeedPort;
+    handle = qzcnOpen(GetSafeHwnd(), 131072, 4096, QZCN_CONNSOCKET, &param, 0);
+    return handle > 0;
+  }
+
+  void Close() {
+    if (handle > 0) qzcnClose(handle);
+    handle = 0;
+  }
+
+  // A request text, framed as the terminal frames it; the login as one unit.
+  bool Send(const std::string& text, bool unit = false) {
+    std::uint8_t frame[kFrameBuffer];
+    const int length = qzfmPrepareOutputFrame(2, static_cast<int>(text.size()),
+                                              reinterpret_cast<const std::uint8_t*>(text.data()), frame);
+    if (length == 0) return false;
+    return (unit ? qzcnWriteUnit(handle, frame, length) : qzcnWrite(handle, frame, length)) == length;
+  }
+
+  platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override {
+    if (message == WM_CONNNOTIFY && static_cast<int>(wParam & 0xFFFF) == handle) {
+      if (ConnNotifyEvent(lParam) == CONN_EVENT_STATE) {
+        state = ConnNotifyValue(lParam);
+        if (state == CONN_STATE_CONNECTED && !login.empty()) Send(login, true);
+        if (state == CONN_STATE_CLOSED) closed = true;
+      } else if (ConnNotifyEvent(lParam) == CONN_EVENT_DATA) {
+        std::uint8_t frame[kFrameBuffer];
+        int length;
+        while ((length = qzcnReadFrame(handle, frame, kFrameBuffer)) > 0) qzfmProcessFrame(frame, length);
+      }
+    } else if (message == WM_QUOTEINSTANT) {
+      if (wParam == QIN_QUOTE) {
+        const auto* notice = reinterpret_cast<const tagQZIQuoteNotify*>(lParam);
+        ++quoteNotices[std::string(notice->symbol->code, 4)];
+      }
+      if (wParam == QIN_PAGEBATCHEND) ++pageBatchEnds;
+      if (wParam == QIN_TICKHISTORY) ++tickHistories;
+    }
+    return 0;
+  }
+
+  int handle = 0;
+  int state = -1;
+  bool closed = false;
+  std::string login;
+  char loginResult = 0;
+  std::vector<std::string> texts;
+  std::map<std::string, int> quoteNotices;
+  int pageBatchEnds = 0;
+  int tickHistories = 0;
+};
+
+QZFrameStatistics Statistics() {
+  QZFrameStatistics statistics{};
+  qzfmQueryStatisticInfo(&statistics);
+  return statistics;
+}
+
+// One simulator per test on an address of its own, so that tests may run
+// side by side; the ports are the service's.
+class RoadTest : public ::testing::Test {
+ protected:
+  void Begin(const std::string& address) {
+    setenv("TZ", "HKT-8", 1);
+    tzset();
+    char pattern[] = "/tmp/feedsim-road-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_folder = pattern;
+    m_address = address;
+    m_scenario = feedsim::DemoScenario(61);
+    std::string error;
+    ASSERT_TRUE(feedsim::WriteSymbolDatabase(m_scenario, m_folder, &error)) << error;
+
+    feedsim::ServerOptions options;
+    options.address = address;
+    options.seed = 61;
+    options.runSeconds = 120;  // a bound on a test that hangs
+    options.updatesPerQuote = 25;
+    options.session.substitution = true;
+    m_server = std::make_unique<feedsim::Server>(m_scenario, options);
+    ASSERT_TRUE(m_server->Start(&error)) << error;
+
+    ASSERT_TRUE(qzcnInit());
+    ASSERT_TRUE(qzfmInit2(4096, 1, &Terminal::OnRecord, &m_terminal, 0));
+    ASSERT_TRUE(TessaryInitEx1(m_terminal.GetSafeHwnd(), m_folder.c_str(), 5, 0));
+  }
+
+  void TearDown() override {
+    m_terminal.Close();
+    TessaryFini();
+    qzfmFini();
+    qzcnFini();
+    if (m_server) m_server->Stop();
+    if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
+  }
+
+  char LogIn(const std::string& user, const std::string& password) {
+    m_terminal.login = "HPa0210" + user + password;
+    if (!m_terminal.Open(m_address)) return 0;
+    PumpUntil([&] { return m_terminal.loginResult != 0; });
+    return m_terminal.loginResult;
+  }
+
+  // Everything the simulator sent has been taken: each frame once, each
+  // run of garbage once.
+  bool CaughtUp() {
+    const feedsim::Counters& sent = m_server->GetCounters();
+    return PumpUntil([&] { return Statistics().framesReceived == sent.framesSent + sent.garbageRuns; });
+  }
+
+  const feedsim::QuoteDef& Quote(const char* code) { return *m_scenario.FindQuote(feedsim::Padded(code, 4)); }
+  std::size_t Index(const char* code) { return static_cast<std::size_t>(&Quote(code) - m_scenario.quotes.data()); }
+
+  std::string m_folder;
+  std::string m_address;
+  feedsim::Scenario m_scenario;
+  std::unique_ptr<feedsim::Server> m_server;
+  Terminal m_terminal;
+};
+
+std::vector<Stru_TickRec> StoreTicks(const std::string& code) {
+  std::vector<Stru_TickRec> ticks(static_cast<std::size_t>(std::max(0, TessaryGetNumberOfQuoteTick(code.c_str()))));
+  if (!ticks.empty()) TessaryGetAllDataOfQuoteTick(code.c_str(), reinterpret_cast<char*>(ticks.data()));
+  return ticks;
+}
+
+void ExpectSameTicks(const std::vector<Stru_TickRec>& store, const std::vector<feedsim::Tick>& sent,
+                     const std::string& code) {
+  ASSERT_EQ(store.size(), sent.size()) << code;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(store[i].time, sent[i].time) << code << " tick " << i;
+    EXPECT_EQ(store[i].price, sent[i].price) << code << " tick " << i;
+    EXPECT_EQ(store[i].volume, sent[i].volume) << code << " tick " << i;
+    EXPECT_EQ(store[i].direction, sent[i].flag) << code << " tick " << i;
+  }
+}
+
+// The gateway exchange by hand: 22 bytes out, 26 back, or nothing.
+std::optional<std::vector<std::uint8_t>> AskGateway(const std::string& address, const std::string& id) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  timeval wait{0, 400000};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(feedsim::kGatewayPort);
+  ::inet_pton(AF_INET, address.c_str(), &peer.sin_addr);
+  std::vector<std::uint8_t> reply;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0) {
+    std::string request = std::string("VQM1") + '\x10' + '\0' + id;
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::uint8_t buffer[64];
+    ssize_t got;
+    while (reply.size() < 26 && (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0) reply.insert(reply.end(), buffer, buffer + got);
+  }
+  ::close(fd);
+  if (reply.size() != 26) return std::nullopt;
+  return reply;
+}
+
+TEST_F(RoadTest, PagesQuotesAndTicksReachTheStoreAsSent) {
+  Begin("127.0.61.1");
+  const auto gateway = AskGateway(m_address, kUser);
+  ASSERT_TRUE(gateway);
+  EXPECT_EQ(std::string(gateway->begin(), gateway->begin() + 4), "VQM2");
+  EXPECT_EQ(std::string(gateway->begin() + 6, gateway->begin() + 22), kUser);
+  EXPECT_EQ((std::vector<std::uint8_t>(gateway->begin() + 22, gateway->end())), (std::vector<std::uint8_t>{127, 0, 61, 1}));
+
+  ASSERT_EQ(LogIn(kUser, kPassword), '0');
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.texts.size() >= 3; }));
+  EXPECT_EQ(m_terminal.texts[1], "HP7127.0.61.1/hist");
+  EXPECT_EQ(m_terminal.texts[2], "HP5127.0.61.1," + feedsim::SymbolDatabaseDate(m_scenario));
+
+  // Ticks that 0002 has before it is subscribed; the live ones follow.
+  const std::size_t before = m_server->MarketCopy()[Index("0002")].ticks.size();
+  ASSERT_TRUE(m_terminal.Send("HP4" + kUser + "+B0010+N0011+07850"));
+  const std::vector<const char*> quotes = {"0001", "0002", "HSKI", "HSKF", "EUR"};
+  std::string subscribe = "HP9" + kUser;
+  for (const char* code : quotes) subscribe += "+" + feedsim::Padded(code, 4);
+  ASSERT_TRUE(m_terminal.Send(subscribe));
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.quoteNotices.size() == quotes.size(); }));
+  ASSERT_TRUE(m_terminal.Send("HPT" + kUser + "+0001+HSKI+EUR "));
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.tickHistories == 3; }));
+  PumpFor(800);  // the live stream runs on
+
+  m_server->Inject(feedsim::Fault::kPause);
+  PumpFor(50);
+  ASSERT_TRUE(CaughtUp());
+  const std::vector<feedsim::QuoteState> market = m_server->MarketCopy();
+  EXPECT_EQ(Statistics().errors, 0u);
+
+  struct PageCheck {
+    const char* id;
+    int segment;
+    int firstRow;  // of the page's rows
+    int rows;
+  };
+  for (const PageCheck& check : {PageCheck{"B001", 0, 0, 20}, PageCheck{"N001", 1, 24, 24}, PageCheck{"0785", 0, 0, 24}}) {
+    const feedsim::PageDef& page = *m_scenario.FindPage(check.id);
+    std::string stored(static_cast<std::size_t>(check.rows) * 80, '\0');
+    ASSERT_EQ(TessaryReadPage(check.id, check.segment, 0, check.rows, stored.data()), check.rows) << check.id;
+    for (int row = 0; row < check.rows; ++row) {
+      EXPECT_EQ(stored.substr(static_cast<std::size_t>(row) * 80, 80), page.rows[static_cast<std::size_t>(check.firstRow + row)])
+          << check.id << " row " << row;
+    }
+  }
+  std::string untouched(24 * 80, '\0');
+  TessaryReadPage("N001", 0, 0, 24, untouched.data());
+  EXPECT_EQ(untouched, std::string(24 * 80, ' ')) << "only the segment asked for";
+
+  for (const char* code : quotes) {
+    const std::string padded = feedsim::Padded(code, 4);
+    const feedsim::QuoteState& sent = market[Index(code)];
+    const tagQZIQuoteSymbol* symbol = TessaryGetQuoteSymbol(padded.c_str());
+    ASSERT_NE(symbol, nullptr) << code;
+    tagQZIQuoteRec* live = nullptr;
+    ASSERT_TRUE(TessaryLockQuoteRec(symbol, &live));
+    EXPECT_EQ(live->last, sent.last) << code;
+    EXPECT_EQ(live->open, sent.open) << code;
+    EXPECT_EQ(live->high, sent.high) << code;
+    EXPECT_EQ(live->low, sent.low) << code;
+    EXPECT_EQ(live->previousClose, sent.previousClose) << code;
+    EXPECT_EQ(live->totalVolume, sent.totalVolume) << code;
+    EXPECT_EQ(live->tradeVolume, sent.tradeVolume) << code;
+    TessaryUnlockQuoteRec(symbol);
+    EXPECT_GT(m_terminal.quoteNotices[padded], 1) << code << ": a snapshot and live updates";
+  }
+  for (const char* code : {"0001", "HSKI", "EUR"}) {
+    ExpectSameTicks(StoreTicks(feedsim::Padded(code, 4)), market[Index(code)].ticks, code);
+  }
+  const std::vector<feedsim::Tick>& all = market[Index("0002")].ticks;
+  ExpectSameTicks(StoreTicks("0002"), std::vector<feedsim::Tick>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+                  "0002 live");
+}
+
+TEST_F(RoadTest, RefusedLoginsEndInAServerClose) {
+  Begin("127.0.61.2");
+  struct Case {
+    std::string user;
+    std::string password;
+    char result;
+  };
+  for (const Case& c : {Case{kUser, "wrong           ", '2'}, Case{"NOBODY          ", kPassword, '1'},
+                        Case{"EXPIRED         ", kPassword, '3'}, Case{"BROKEN          ", kPassword, '4'}}) {
+    m_terminal.loginResult = 0;
+    m_terminal.closed = false;
+    EXPECT_EQ(LogIn(c.user, c.password), c.result) << c.user;
+    EXPECT_TRUE(PumpUntil([&] { return m_terminal.closed; })) << c.user;
+    m_terminal.Close();
+  }
+  EXPECT_EQ(m_server->GetCounters().logins, 0u);
+  EXPECT_EQ(m_server->GetCounters().refusals, 4u);
+}
+
+TEST_F(RoadTest, ShutdownTextThenTheServerCloses) {
+  Begin("127.0.61.3");
+  ASSERT_EQ(LogIn(kUser, kPassword), '0');
+  m_server->Inject(feedsim::Fault::kText8);
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.closed; }));
+  EXPECT_EQ(m_terminal.texts.back(), "HP8");
+}
+
+TEST_F(RoadTest, GarbageAndACutFrameAreDroppedAndCountedAndWhatFollowsIsTaken) {
+  Begin("127.0.61.4");
+  ASSERT_EQ(LogIn(kUser, kPassword), '0');
+  ASSERT_TRUE(m_terminal.Send("HP9" + kUser + "+0003"));
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.quoteNotices["0003"] > 0; }));
+  ASSERT_TRUE(CaughtUp());
+  const QZFrameStatistics start = Statistics();
+  ASSERT_EQ(start.errors, 0u);
+
+  m_server->Inject(feedsim::Fault::kGarbage);
+  m_server->Inject(feedsim::Fault::kCutFrame);
+  m_server->Inject(feedsim::Fault::kChecksum);
+  ASSERT_TRUE(PumpUntil([&] { return m_server->GetCounters().checksumFaults == 1; }));
+  const int noticesAfterFaults = m_terminal.quoteNotices["0003"];
+  PumpFor(500);
+  m_server->Inject(feedsim::Fault::kPause);
+  PumpFor(50);
+  ASSERT_TRUE(CaughtUp());
+
+  const QZFrameStatistics end = Statistics();
+  const feedsim::Counters& sent = m_server->GetCounters();
+  EXPECT_EQ(sent.garbageRuns, 1u);
+  EXPECT_EQ(sent.cutFrames, 1u);
+  EXPECT_EQ(end.formatErrors - start.formatErrors, 1u) << "the garbage's short frame";
+  EXPECT_EQ(end.checksumErrors - start.checksumErrors, 1u);
+  EXPECT_EQ(end.errors - start.errors, 2u);
+  EXPECT_GT(m_terminal.quoteNotices["0003"], noticesAfterFaults) << "frames after the faults are taken";
+}
+
+TEST_F(RoadTest, GatewayFaults) {
+  Begin("127.0.61.5");
+  m_server->Inject(feedsim::Fault::kWrongId);
+  PumpFor(20);
+  auto reply = AskGateway(m_address, kUser);
+  ASSERT_TRUE(reply);
+  EXPECT_NE(std::string(reply->begin() + 6, reply->begin() + 22), kUser);
+
+  m_server->Inject(feedsim::Fault::kClear);
+  m_server->Inject(feedsim::Fault::kAddressZero);
+  PumpFor(20);
+  reply = AskGateway(m_address, kUser);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ((std::vector<std::uint8_t>(reply->begin() + 22, reply->end())), (std::vector<std::uint8_t>(4, 0)));
+
+  for (feedsim::Fault fault : {feedsim::Fault::kSilence, feedsim::Fault::kEarlyClose}) {
+    m_server->Inject(feedsim::Fault::kClear);
+    m_server->Inject(fault);
+    PumpFor(20);
+    EXPECT_FALSE(AskGateway(m_address, kUser)) << static_cast<int>(fault);
+  }
+}
+
+}  // namespace
