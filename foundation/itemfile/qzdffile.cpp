@@ -14,12 +14,6 @@ using platform::FileException;
 
 using Names = folvane::ContainerNames;
 
-namespace {
-
-constexpr unsigned kIdxHint = CDFDiskFile::hintSequential;
-
-}  // namespace
-
 const char CQZDFFile::m_sSignature[8] = {'Q', 'Z', 'D', 'F', ' ', ' ', ' ', '\0'};
 
 CQZDFFile::CQZDFFile() = default;
@@ -32,18 +26,8 @@ BOOL CQZDFFile::Open(const char* path, int, BOOL readOnly, BOOL shared) {
 
 BOOL CQZDFFile::OpenContainer(const char* path, BOOL readOnly, BOOL shared, OpenMode mode) {
   if (m_idxFile.IsOpen()) Close();
-  Names names(path);
-  m_bReadOnly = readOnly ? TRUE : FALSE;
-  m_bShared = shared ? TRUE : FALSE;
-  if (!readOnly) return OpenWritableFiles(path, m_bShared, mode == OpenMode::existingOnly);
-
-  unsigned flags = File::modeRead | ShareFlags(TRUE, shared);
-  if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, kIdxHint, nullptr) ||
-      !m_dataFile.OpenWithHint(names.data.c_str(), flags, DataHint(TRUE, shared), nullptr) || !ReadIdx()) {
-    Abort(FALSE);
-    return FALSE;
-  }
-  return TRUE;
+  if (!readOnly) return OpenWritableFiles(path, shared, mode == OpenMode::existingOnly);
+  return OpenReadOnlyFiles(path, shared);
 }
 
 bool CQZDFFile::IsSoundIndex(std::span<const std::uint8_t> bytes, std::uint64_t dataLength) {
@@ -52,23 +36,11 @@ bool CQZDFFile::IsSoundIndex(std::span<const std::uint8_t> bytes, std::uint64_t 
 
 BOOL CQZDFFile::Create(const char* path, BOOL shared) {
   if (m_idxFile.IsOpen()) Close();
-  Names names(path);
-  unsigned flags = File::modeReadWrite | File::modeCreate | (shared ? File::shareDenyWrite : File::shareExclusive);
-  m_bReadOnly = FALSE;
-  m_bShared = shared ? TRUE : FALSE;
-  if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, kIdxHint, nullptr) ||
-      !m_dataFile.OpenWithHint(names.data.c_str(), flags, DataHint(FALSE, shared), nullptr)) {
+  if (!CreateFiles(path, shared, folvane::kFirstDataOffset)) {
     Abort(TRUE);
     return FALSE;
   }
-  try {
-    m_nDataEnd = folvane::kFirstDataOffset;
-    m_dataFile.SetLength(folvane::kFirstDataOffset);
-    m_idxFile.SetLength(folvane::kBodyOffset);
-  } catch (const std::exception&) {
-    Abort(TRUE);
-    return FALSE;
-  }
+  m_nDataEnd = folvane::kFirstDataOffset;
   m_bDirty = TRUE;
   return WriteIdx(-1);
 }
@@ -103,10 +75,7 @@ BOOL CQZDFFile::Flush(BOOL mirror) {
       copy->Flush();
     } catch (const std::exception&) {
       // A mirror that is not whole must not be taken for one.
-      try {
-        fs.Remove(names.mirror);
-      } catch (const std::exception&) {
-      }
+      TryRemove(names.mirror);
     }
   }
   m_bHeaderUpdateMode = mode;
@@ -123,25 +92,12 @@ void CQZDFFile::Abort(BOOL remove) {
   m_bWholeWriteDue = FALSE;
   m_headerOnDisk.clear();
   m_nIdxLength = -1;
-  std::string idx = m_idxFile.GetFilePath();
-  std::string data = m_dataFile.GetFilePath();
-  m_idxFile.Close();
-  m_dataFile.Close();
-  if (!remove) return;
-  for (const std::string& name : {idx, data}) {
-    if (name.empty()) continue;
-    try {
-      platform::CurrentFileSystem().Remove(name);
-    } catch (const std::exception&) {
-    }
-  }
+  CloseDiskFiles(remove);
 }
 
 void CQZDFFile::DetachAll() {
   for (CQZDFStream* stream : m_openStreams) {
-    stream->m_pOwner = nullptr;
-    stream->m_pEntry = nullptr;
-    stream->m_nPosition = 0;
+    DetachStream(*stream);
     stream->m_strName.clear();
   }
   m_openStreams.clear();
@@ -208,11 +164,4 @@ void CQZDFFile::SetUserVersion(std::uint32_t version) {
   m_bDirty = TRUE;
 }
 
-BOOL CQZDFFile::VerifyFile() {
-  if (m_bReadOnly) return TRUE;
-  try {
-    return m_dataFile.GetLength() == static_cast<std::uint64_t>(m_nDataEnd);
-  } catch (const std::exception&) {
-    return FALSE;
-  }
-}
+BOOL CQZDFFile::VerifyFile() { return DataFileEndsAt(m_nDataEnd); }

@@ -138,16 +138,7 @@ BOOL CQZDFFile2::Open(const char* path, int count, int itemSize, int, BOOL readO
     m_bDirty = FALSE;  // what the read adjusted is written with the next change
     return TRUE;
   }
-  folvane::ContainerNames names(path);
-  m_bReadOnly = TRUE;
-  m_bShared = shared ? TRUE : FALSE;
-  unsigned flags = File::modeRead | ShareFlags(TRUE, shared);
-  if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, CDFDiskFile::hintSequential, nullptr) ||
-      !m_dataFile.OpenWithHint(names.data.c_str(), flags, DataHint(TRUE, shared), nullptr) || !ReadIdx()) {
-    Abort(FALSE);
-    return FALSE;
-  }
-  return TRUE;
+  return OpenReadOnlyFiles(path, shared);
 }
 
 BOOL CQZDFFile2::CreateAfresh(const char* path, BOOL shared) {
@@ -156,24 +147,15 @@ BOOL CQZDFFile2::CreateAfresh(const char* path, BOOL shared) {
 
 BOOL CQZDFFile2::Create(const char* path, int count, int itemSize, BOOL shared) {
   if (m_idxFile.IsOpen()) Close();
-  folvane::ContainerNames names(path);
-  unsigned flags = File::modeReadWrite | File::modeCreate | (shared ? File::shareDenyWrite : File::shareExclusive);
   m_bReadOnly = FALSE;
   m_bShared = shared ? TRUE : FALSE;
   if (!m_itemTable.Init(count, itemSize)) return FALSE;
-  if (!m_idxFile.OpenWithHint(names.idx.c_str(), flags, CDFDiskFile::hintSequential, nullptr) ||
-      !m_dataFile.OpenWithHint(names.data.c_str(), flags, DataHint(FALSE, shared), nullptr)) {
+  const std::int32_t dataEnd = folvane::kFirstDataOffset + count * itemSize;
+  if (!CreateFiles(path, shared, static_cast<std::uint64_t>(dataEnd))) {
     Abort(TRUE);
     return FALSE;
   }
-  try {
-    m_nDataEnd = 1024 + count * itemSize;
-    m_dataFile.SetLength(static_cast<std::uint64_t>(m_nDataEnd));
-    m_idxFile.SetLength(folvane::kBodyOffset);
-  } catch (const std::exception&) {
-    Abort(TRUE);
-    return FALSE;
-  }
+  m_nDataEnd = dataEnd;
   m_bDirty = TRUE;
   return WriteIdx(-1);
 }
@@ -189,10 +171,7 @@ void CQZDFFile2::Close() {
   try {
     platform::CurrentFileSystem().Copy(names.idx, names.mirror);
   } catch (const std::exception&) {
-    try {
-      platform::CurrentFileSystem().Remove(names.mirror);
-    } catch (const std::exception&) {
-    }
+    TryRemove(names.mirror);
   }
 }
 
@@ -216,29 +195,14 @@ void CQZDFFile2::SetUserVersion(std::uint32_t version) {
 }
 
 void CQZDFFile2::Abort(BOOL remove) {
-  for (CQZDFStream* stream : m_openStreams) {
-    stream->m_pOwner = nullptr;
-    stream->m_pEntry = nullptr;
-    stream->m_nPosition = 0;
-  }
+  for (CQZDFStream* stream : m_openStreams) DetachStream(*stream);
   m_openStreams.clear();
   m_itemTable.CleanAll();
   m_freeList.CleanAll();
   m_nDataEnd = 0;
   m_bDirty = FALSE;
   m_bWholeWriteDue = FALSE;
-  std::string idx = m_idxFile.GetFilePath();
-  std::string data = m_dataFile.GetFilePath();
-  m_idxFile.Close();
-  m_dataFile.Close();
-  if (!remove) return;
-  for (const std::string& name : {idx, data}) {
-    if (name.empty()) continue;
-    try {
-      platform::CurrentFileSystem().Remove(name);
-    } catch (const std::exception&) {
-    }
-  }
+  CloseDiskFiles(remove);
 }
 
 bool CQZDFFile2::IsSoundIndex(std::span<const std::uint8_t> bytes, std::uint64_t dataLength) {
@@ -287,14 +251,7 @@ void CQZDFFile2::AdjustFileSize() {
   if (m_dataFile.GetLength() != static_cast<std::uint64_t>(m_nDataEnd)) m_dataFile.SetLength(m_nDataEnd);
 }
 
-BOOL CQZDFFile2::VerifyFile() {
-  if (m_bReadOnly) return TRUE;
-  try {
-    return m_dataFile.GetLength() == static_cast<std::uint64_t>(m_nDataEnd);
-  } catch (const std::exception&) {
-    return FALSE;
-  }
-}
+BOOL CQZDFFile2::VerifyFile() { return DataFileEndsAt(m_nDataEnd); }
 
 BOOL CQZDFFile2::WriteIdx(int index) {
   if (!m_bDirty) return TRUE;

@@ -29,9 +29,7 @@ void CQZDFFile2::AddItemRef(CQZDFStream* stream, CItemEntry2* entry) {
 }
 
 void CQZDFFile2::ReleaseItemRef(CQZDFStream* stream) {
-  stream->m_pOwner = nullptr;
-  stream->m_pEntry = nullptr;
-  stream->m_nPosition = 0;
+  DetachStream(*stream);
   m_openStreams.remove(stream);
 }
 
@@ -172,9 +170,7 @@ BOOL CQZDFFile2::DoDelaySync() {
       stream->m_pEntry = entry;
       ++it;
     } else {
-      stream->m_pOwner = nullptr;
-      stream->m_pEntry = nullptr;
-      stream->m_nPosition = 0;
+      DetachStream(*stream);
       it = m_openStreams.erase(it);
     }
   }

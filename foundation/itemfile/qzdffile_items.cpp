@@ -42,9 +42,7 @@ void CQZDFFile::AddItemRef(CQZDFStream* stream, CItemEntry* entry) {
 }
 
 void CQZDFFile::ReleaseItemRef(CQZDFStream* stream) {
-  stream->m_pOwner = nullptr;
-  stream->m_pEntry = nullptr;
-  stream->m_nPosition = 0;
+  DetachStream(*stream);
   stream->m_strName.clear();
   m_openStreams.remove(stream);
 }

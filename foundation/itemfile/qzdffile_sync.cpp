@@ -39,9 +39,7 @@ BOOL CQZDFFile::DoDelaySync() {
       stream->m_pEntry = entry;
       ++it;
     } else {
-      stream->m_pOwner = nullptr;
-      stream->m_pEntry = nullptr;
-      stream->m_nPosition = 0;
+      DetachStream(*stream);
       stream->m_strName.clear();
       it = m_openStreams.erase(it);
     }

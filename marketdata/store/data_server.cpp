@@ -57,55 +57,59 @@ BOOL CDataServer::MakeTables() {
   return TRUE;
 }
 
+template <class Visit>
+void CDataServer::ForEachListed(std::string_view prefix, int entryBytes, Visit visit) {
+  int count = m_symbolFile.CountItems(prefix);
+  std::vector<char> entries = m_symbolFile.ListItems(prefix, count, entryBytes);
+  const auto step = static_cast<std::size_t>(entryBytes);
+  for (std::size_t at = 0; at < entries.size(); at += step) visit(std::string_view(entries.data() + at, step));
+}
+
+template <class Symbol, class Record>
+Symbol* CDataServer::AdoptCoded(Table table, std::int32_t kind, char (Record::*field)[kSymbolCodeLength],
+                                const char* code) {
+  Record rec{};
+  rec.kind = kind;
+  std::memcpy(rec.*field, code, kSymbolCodeLength);
+  return Adopt(std::make_unique<Symbol>(&m_symbolFile, &TableOf(table)->m_lock, rec));
+}
+
 BOOL CDataServer::LoadPagesFromNames() {
-  int count = m_symbolFile.CountItems(tessary::kPagePrefix);
-  std::vector<char> entries = m_symbolFile.ListItems(tessary::kPagePrefix, count, kNameEntryBytes);
-  for (std::size_t at = 0; at < entries.size(); at += kNameEntryBytes) {
-    std::string_view entry(entries.data() + at, kNameEntryBytes);
+  ForEachListed(tessary::kPagePrefix, kNameEntryBytes, [&](std::string_view entry) {
     tagQZIPageSymbol page;
     tessary::PageFromEntry(entry, page);
     auto* symbol = Adopt(std::make_unique<CPageSymbol>(&m_symbolFile, &TableOf(kPages)->m_lock, page,
                                                        tessary::KeyFromEntry(entry)));
     if (!TableOf(kPages)->AddEntry(symbol->Rec().id, const_cast<void*>(symbol->RecordAddress()))) {
       Discard(symbol);
-      continue;
+      return;
     }
     // A page whose extended id another page holds is only found by its id.
     TableOf(kPagesByExtId)->AddEntry(symbol->Rec().extId, const_cast<void*>(symbol->RecordAddress()));
-  }
+  });
   return TRUE;
 }
 
 BOOL CDataServer::LoadCodesFromNames(std::string_view prefix) {
-  int count = m_symbolFile.CountItems(prefix);
-  std::vector<char> entries = m_symbolFile.ListItems(prefix, count, kCodeEntryBytes);
-  for (std::size_t at = 0; at < entries.size(); at += kCodeEntryBytes) {
-    const char* code = entries.data() + at;
+  ForEachListed(prefix, kCodeEntryBytes, [&](std::string_view entry) {
+    const char* code = entry.data();
     CQZSymbolBase* symbol = nullptr;
     const char* key = nullptr;
     Table table;
     if (prefix == tessary::kPageGroupPrefix) {
-      tagQZIPageGroupSymbol rec{};
-      rec.kind = QZI_SYMBOL_PAGEGROUP;
-      std::memcpy(rec.code, code, kSymbolCodeLength);
       table = kPageGroups;
-      auto* group = Adopt(std::make_unique<CPageGroupSymbol>(&m_symbolFile, &TableOf(table)->m_lock, rec));
+      auto* group = AdoptCoded<CPageGroupSymbol>(table, QZI_SYMBOL_PAGEGROUP, &tagQZIPageGroupSymbol::code, code);
       symbol = group;
       key = group->Rec().code;
     } else if (prefix == tessary::kExchangePrefix) {
-      tagQZIExchangeSymbol rec{};
-      rec.kind = QZI_SYMBOL_EXCHANGE;
-      std::memcpy(rec.code, code, kSymbolCodeLength);
       table = kExchanges;
-      auto* exchange = Adopt(std::make_unique<CExchangeSymbol>(&m_symbolFile, &TableOf(table)->m_lock, rec));
+      auto* exchange = AdoptCoded<CExchangeSymbol>(table, QZI_SYMBOL_EXCHANGE, &tagQZIExchangeSymbol::code, code);
       symbol = exchange;
       key = exchange->Rec().code;
     } else {
-      tagQZIPageTemplateSymbol rec{};
-      rec.kind = QZI_SYMBOL_PAGETEMPLATE;
-      std::memcpy(rec.id, code, kSymbolCodeLength);
       table = kTemplates;
-      auto* pageTemplate = Adopt(std::make_unique<CPageTemplateSymbol>(&m_symbolFile, &TableOf(table)->m_lock, rec));
+      auto* pageTemplate =
+          AdoptCoded<CPageTemplateSymbol>(table, QZI_SYMBOL_PAGETEMPLATE, &tagQZIPageTemplateSymbol::id, code);
       symbol = pageTemplate;
       key = pageTemplate->Rec().id;
     }
@@ -113,15 +117,12 @@ BOOL CDataServer::LoadCodesFromNames(std::string_view prefix) {
     bool readNow = table != kTemplates;
     if ((readNow && !symbol->Load()) || !TableOf(table)->AddEntry(key, const_cast<void*>(symbol->RecordAddress())))
       Discard(symbol);
-  }
+  });
   return TRUE;
 }
 
 BOOL CDataServer::LoadQuotesFromNames() {
-  int count = m_symbolFile.CountItems(tessary::kQuotePrefix);
-  std::vector<char> entries = m_symbolFile.ListItems(tessary::kQuotePrefix, count, kNameEntryBytes);
-  for (std::size_t at = 0; at < entries.size(); at += kNameEntryBytes) {
-    std::string_view entry(entries.data() + at, kNameEntryBytes);
+  ForEachListed(tessary::kQuotePrefix, kNameEntryBytes, [&](std::string_view entry) {
     tagQZIQuoteSymbol quote;
     tessary::QuoteFromEntry(entry, quote);
     auto* symbol = Adopt(std::make_unique<CQuoteSymbol>(&m_symbolFile, &TableOf(kQuotes)->m_lock, quote,
@@ -129,10 +130,10 @@ BOOL CDataServer::LoadQuotesFromNames() {
     if (!m_tickFile.ReadTickState(*symbol) ||
         !TableOf(kQuotes)->AddEntry(symbol->Rec().code, const_cast<void*>(symbol->RecordAddress()))) {
       Discard(symbol);
-      continue;
+      return;
     }
     TableOf(kQuotesByExtCode)->AddEntry(symbol->Rec().extCode, const_cast<void*>(symbol->RecordAddress()));
-  }
+  });
   return TRUE;
 }
 
@@ -149,7 +150,7 @@ void CDataServer::RebuildPageList() {
 BOOL CDataServer::Start(std::unique_ptr<tessary::NotifySink> sink, std::string_view folder, int cacheUnits,
                         BOOL openPageFile) {
   // The running store's sink stays as it is.
-  if (m_symbolFile.IsOpen() || m_tables[kPages] || !sink) {
+  if (HoldsStore() || !sink) {
     _da32SetErrCode(DA32_ERR_NO_MEMORY, __FILE__, __LINE__);
     return FALSE;
   }
@@ -161,7 +162,7 @@ BOOL CDataServer::Start(std::unique_ptr<tessary::NotifySink> sink, std::string_v
 
 BOOL CDataServer::Start(tessary::NotifySink* sink, std::string_view folder, int cacheUnits, BOOL openPageFile) {
   // A second start would leave the first one's files and symbols behind.
-  if (m_symbolFile.IsOpen() || m_tables[kPages] || m_pageCache || !sink || !sink->IsAlive()) {
+  if (HoldsStore() || !sink || !sink->IsAlive()) {
     _da32SetErrCode(DA32_ERR_NO_MEMORY, __FILE__, __LINE__);
     return FALSE;
   }

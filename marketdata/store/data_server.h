@@ -174,7 +174,15 @@ class QZ_EXPORT CDataServer : public platform::CObject {
   template <class Symbol>
   Symbol* FindLoaded(Table table, const char* key);
 
+  // Files open or tables made: a start would leave them behind.
+  bool HoldsStore() const { return m_symbolFile.IsOpen() || m_tables[kPages] || m_pageCache; }
   BOOL MakeTables();
+  // Each entry of the symbol file's list under `prefix`, `entryBytes` long.
+  template <class Visit>
+  void ForEachListed(std::string_view prefix, int entryBytes, Visit visit);
+  // A new symbol whose record is only its kind and the 4-character `code`.
+  template <class Symbol, class Record>
+  Symbol* AdoptCoded(Table table, std::int32_t kind, char (Record::*field)[kSymbolCodeLength], const char* code);
   BOOL LoadPagesFromNames();
   BOOL LoadCodesFromNames(std::string_view prefix);
   BOOL LoadQuotesFromNames();

@@ -41,6 +41,27 @@ enum FieldId : std::int32_t {
   kValue35 = 35,
 };
 
+// The ids that only store their value and mark it; some first roll the day over.
+struct PlainField {
+  FieldId id;
+  std::int32_t tagQZIQuoteRec::*field;
+  QuoteChangeMask mask;
+  bool checksRollover;
+};
+
+constexpr PlainField kPlainFields[] = {
+    {kOpen, &tagQZIQuoteRec::open, kQuoteMaskOpen, false},
+    {kHigh, &tagQZIQuoteRec::high, kQuoteMaskHigh, false},
+    {kLow, &tagQZIQuoteRec::low, kQuoteMaskLow, false},
+    {kPreviousClose, &tagQZIQuoteRec::previousClose, kQuoteMaskPreviousClose, false},
+    {kTotalVolume, &tagQZIQuoteRec::totalVolume, kQuoteMaskTotalVolume, false},
+    {kBidQuantity, &tagQZIQuoteRec::bidQuantity, kQuoteMaskBidQuantity, false},
+    {kAskQuantity, &tagQZIQuoteRec::askQuantity, kQuoteMaskAskQuantity, false},
+    {kOpenInterest, &tagQZIQuoteRec::openInterest, kQuoteMaskOpenInterest, false},
+    {kValue34, &tagQZIQuoteRec::value34, kQuoteMaskValue34, true},
+    {kValue35, &tagQZIQuoteRec::value35, kQuoteMaskValue35, true},
+};
+
 // One field update in progress.
 class FieldUpdate {
  public:
@@ -73,6 +94,17 @@ class FieldUpdate {
     m_live.previous[0] = m_live.last;
   }
   void PriceRules(std::int32_t v);
+  void NewLast(std::int32_t v);
+  void ClearBid() {
+    m_live.bid = 0;
+    m_live.bidQuantity = 0;
+    m_mask |= kQuoteMaskBid | kQuoteMaskBidQuantity;
+  }
+  void ClearAsk() {
+    m_live.ask = 0;
+    m_live.askQuantity = 0;
+    m_mask |= kQuoteMaskAsk | kQuoteMaskAskQuantity;
+  }
   void TradeClearing();
   void QuotedPair(std::int32_t v, std::int32_t w);
   void PriceTick();
@@ -106,18 +138,22 @@ void FieldUpdate::PriceRules(std::int32_t v) {
   }
 }
 
+// A trade or quoted pair: after a nominal price it always starts a new day.
+void FieldUpdate::NewLast(std::int32_t v) {
+  if (m_live.nominal == 1)
+    NewDay();
+  else
+    Check();
+  m_live.time = m_time;
+  Shift();
+  m_live.last = v;
+  PriceRules(v);
+}
+
 void FieldUpdate::TradeClearing() {
   if (!m_traded) return;
-  if (m_live.bid != 0) {
-    m_live.bid = 0;
-    m_live.bidQuantity = 0;
-    m_mask |= kQuoteMaskBid | kQuoteMaskBidQuantity;
-  }
-  if (m_live.ask != 0) {
-    m_live.ask = 0;
-    m_live.askQuantity = 0;
-    m_mask |= kQuoteMaskAsk | kQuoteMaskAskQuantity;
-  }
+  if (m_live.bid != 0) ClearBid();
+  if (m_live.ask != 0) ClearAsk();
 }
 
 void FieldUpdate::AddTick(std::int32_t volume, std::uint8_t direction) {
@@ -137,31 +173,24 @@ void FieldUpdate::PriceTick() {
 }
 
 void FieldUpdate::QuotedPair(std::int32_t v, std::int32_t w) {
-  if (m_live.nominal == 1)
-    NewDay();
-  else
-    Check();
-  m_live.time = m_time;
-  Shift();
-  m_live.last = v;
+  NewLast(v);
   m_live.bid = v;
   m_live.ask = w;
-  PriceRules(v);
   m_mask |= kQuoteMaskLast | kQuoteMaskBid | kQuoteMaskAsk;
   PriceTick();
 }
 
 void FieldUpdate::Pair(std::int32_t id, std::int32_t v, std::int32_t w) {
+  for (const PlainField& plain : kPlainFields) {
+    if (plain.id != id) continue;
+    if (plain.checksRollover) Check();
+    m_live.*plain.field = v;
+    m_mask |= plain.mask;
+    return;
+  }
   switch (id) {
     case kTrade:
-      if (m_live.nominal == 1)
-        NewDay();
-      else
-        Check();
-      m_live.time = m_time;
-      Shift();
-      m_live.last = v;
-      PriceRules(v);
+      NewLast(v);
       TradeClearing();
       m_isTrade = true;
       m_mask |= 0x3F;
@@ -173,22 +202,6 @@ void FieldUpdate::Pair(std::int32_t id, std::int32_t v, std::int32_t w) {
       break;
     case kQuotedPairNoTrade:
       QuotedPair(v, w);
-      break;
-    case kOpen:
-      m_live.open = v;
-      m_mask |= kQuoteMaskOpen;
-      break;
-    case kHigh:
-      m_live.high = v;
-      m_mask |= kQuoteMaskHigh;
-      break;
-    case kLow:
-      m_live.low = v;
-      m_mask |= kQuoteMaskLow;
-      break;
-    case kPreviousClose:
-      m_live.previousClose = v;
-      m_mask |= kQuoteMaskPreviousClose;
       break;
     case kNominal:
       Check();
@@ -213,22 +226,14 @@ void FieldUpdate::Pair(std::int32_t id, std::int32_t v, std::int32_t w) {
       Check();
       m_live.bid = v;
       m_bid = v;
-      if (m_traded && m_live.bid >= m_live.ask) {
-        m_live.ask = 0;
-        m_live.askQuantity = 0;
-        m_mask |= kQuoteMaskAsk | kQuoteMaskAskQuantity;
-      }
+      if (m_traded && m_live.bid >= m_live.ask) ClearAsk();
       m_mask |= kQuoteMaskBid;
       break;
     case kAsk:
       Check();
       m_live.ask = v;
       m_ask = v;
-      if (m_traded && m_live.ask != 0 && m_live.ask <= m_live.bid) {
-        m_live.bid = 0;
-        m_live.bidQuantity = 0;
-        m_mask |= kQuoteMaskBid | kQuoteMaskBidQuantity;
-      }
+      if (m_traded && m_live.ask != 0 && m_live.ask <= m_live.bid) ClearBid();
       m_mask |= kQuoteMaskAsk;
       break;
     case kTradeVolume:
@@ -238,34 +243,8 @@ void FieldUpdate::Pair(std::int32_t id, std::int32_t v, std::int32_t w) {
       m_symbol.Ticks().pendingVolume = true;
       m_mask |= kQuoteMaskTradeVolume | kQuoteMaskTotalVolume;
       break;
-    case kTotalVolume:
-      m_live.totalVolume = v;
-      m_mask |= kQuoteMaskTotalVolume;
-      break;
-    case kBidQuantity:
-      m_live.bidQuantity = v;
-      m_mask |= kQuoteMaskBidQuantity;
-      break;
-    case kAskQuantity:
-      m_live.askQuantity = v;
-      m_mask |= kQuoteMaskAskQuantity;
-      break;
-    case kOpenInterest:
-      m_live.openInterest = v;
-      m_mask |= kQuoteMaskOpenInterest;
-      break;
     case kNewDay:
       NewDay();
-      break;
-    case kValue34:
-      Check();
-      m_live.value34 = v;
-      m_mask |= kQuoteMaskValue34;
-      break;
-    case kValue35:
-      Check();
-      m_live.value35 = v;
-      m_mask |= kQuoteMaskValue35;
       break;
     default:
       break;  // ids that no reader uses

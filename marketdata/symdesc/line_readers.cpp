@@ -13,6 +13,16 @@ namespace {
 
 void FillBlanks(CQZSymDescFileParser::ResultData& result) { std::memset(&result, ' ', sizeof result); }
 
+// Every reader starts from a blank record. The line's fields, or none when it
+// has fewer than `least` of them.
+std::vector<std::string_view> BlankAndSplit(std::string_view line, CQZSymDescFileParser::ResultData& result,
+                                            std::size_t least) {
+  FillBlanks(result);
+  auto fields = SplitFields(line);
+  if (fields.size() < least) fields.clear();
+  return fields;
+}
+
 }  // namespace
 
 int CQZSymDescFileParser::GetDelData(std::string_view line, ResultData& result) {
@@ -23,9 +33,8 @@ int CQZSymDescFileParser::GetDelData(std::string_view line, ResultData& result) 
 }
 
 int CQZSymDescFileParser::GetPageGroup(std::string_view line, ResultData& result) {
-  FillBlanks(result);
-  const auto fields = SplitFields(line);
-  if (fields.size() < 2) return 0;
+  const auto fields = BlankAndSplit(line, result, 2);
+  if (fields.empty()) return 0;
   tagQZIPageGroupSymbol& group = result.pageGroup;
   group.kind = QZI_SYMBOL_PAGEGROUP;
   CopyField(group.code, sizeof group.code, fields[0]);
@@ -36,9 +45,8 @@ int CQZSymDescFileParser::GetPageGroup(std::string_view line, ResultData& result
 }
 
 int CQZSymDescFileParser::GetPageTemplate(std::string_view line, ResultData& result) {
-  FillBlanks(result);
-  const auto fields = SplitFields(line);
-  if (fields.size() < 3) return 0;
+  const auto fields = BlankAndSplit(line, result, 3);
+  if (fields.empty()) return 0;
   tagQZIPageTemplateSymbol& pageTemplate = result.pageTemplate;
   pageTemplate.kind = QZI_SYMBOL_PAGETEMPLATE;
   CopyField(pageTemplate.id, sizeof pageTemplate.id, fields[0]);
@@ -73,9 +81,8 @@ int CQZSymDescFileParser::GetRegionDef(std::string_view text, int index, tagQZIP
 }
 
 int CQZSymDescFileParser::GetPage(std::string_view line, ResultData& result) {
-  FillBlanks(result);
-  const auto fields = SplitFields(line);
-  if (fields.size() < 7) return 0;
+  const auto fields = BlankAndSplit(line, result, 7);
+  if (fields.empty()) return 0;
   tagQZIPageSymbol& page = result.page;
   page.kind = QZI_SYMBOL_PAGE;
   CopyField(page.id, sizeof page.id, fields[0]);
@@ -92,9 +99,8 @@ int CQZSymDescFileParser::GetPage(std::string_view line, ResultData& result) {
 }
 
 int CQZSymDescFileParser::GetExchange(std::string_view line, ResultData& result) {
-  FillBlanks(result);
-  const auto fields = SplitFields(line);
-  if (fields.size() < 2) return 0;
+  const auto fields = BlankAndSplit(line, result, 2);
+  if (fields.empty()) return 0;
   tagQZIExchangeSymbol& exchange = result.exchange;
   exchange.kind = QZI_SYMBOL_EXCHANGE;
   CopyField(exchange.code, sizeof exchange.code, fields[0]);
@@ -114,9 +120,8 @@ int CQZSymDescFileParser::GetExchange(std::string_view line, ResultData& result)
 }
 
 int CQZSymDescFileParser::GetQuote(std::string_view line, ResultData& result) {
-  FillBlanks(result);
-  const auto fields = SplitFields(line);
-  if (fields.size() < 7) return 0;
+  const auto fields = BlankAndSplit(line, result, 7);
+  if (fields.empty()) return 0;
   tagQZIQuoteSymbol& quote = result.quote;
   quote.kind = QZI_SYMBOL_QUOTE;
   CopyField(quote.code, sizeof quote.code, fields[0]);
@@ -132,9 +137,8 @@ int CQZSymDescFileParser::GetQuote(std::string_view line, ResultData& result) {
 }
 
 int CQZSymDescFileParser::GetSector(std::string_view line, ResultData& result) {
-  FillBlanks(result);
-  const auto fields = SplitFields(line);
-  if (fields.size() < 3) return 0;
+  const auto fields = BlankAndSplit(line, result, 3);
+  if (fields.empty()) return 0;
   SectorData& sector = result.sector;
   CopyField(sector.owner, sizeof sector.owner, fields[0]);
   sector.def.sector = static_cast<std::uint16_t>(FieldNumber(fields[1]));

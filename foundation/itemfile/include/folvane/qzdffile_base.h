@@ -67,6 +67,20 @@ class QZ_EXPORT CQZDFFileBase : public platform::CObject {
   // moves a container whose index is damaged aside before creating it afresh.
   // With `createsNothing` (packing) it never creates or moves anything.
   BOOL OpenWritableFiles(const char* path, BOOL shared, bool createsNothing);
+  // The read-only open of both kinds: opens the files and loads the index;
+  // closes them again when either fails.
+  BOOL OpenReadOnlyFiles(const char* path, BOOL shared);
+  // Opens new, sized index and data files in place of any of that name;
+  // FALSE leaves what was opened for the caller's abort to remove.
+  BOOL CreateFiles(const char* path, BOOL shared, std::uint64_t dataLength);
+  // Closes both files and, with `remove`, deletes them.
+  void CloseDiskFiles(BOOL remove);
+  // Deletes a file when it can; a file that stays is no failure here.
+  static void TryRemove(const std::string& path);
+  // A stream left without its container.
+  static void DetachStream(CQZDFStream& stream);
+  // TRUE when the container is read-only or its data file is `dataEnd` bytes long.
+  BOOL DataFileEndsAt(std::int32_t dataEnd);
 
   // TRUE when there is no readable mirror, or it holds the same bytes as `file`.
   static BOOL CompareFile(const char* mirrorName, CDFDiskFile& file);

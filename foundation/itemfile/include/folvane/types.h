@@ -1,10 +1,3 @@
 #pragma once
 
-// The system's yes/no results: an int that is 0 for FALSE.
-typedef int BOOL;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
+#include "platform/bool.h"

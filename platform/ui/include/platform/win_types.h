@@ -5,16 +5,9 @@
 
 #include <cstdint>
 
+#include "platform/bool.h"
 #include "platform/geometry.h"
 #include "platform/window_messages.h"
-
-using BOOL = int;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
 
 namespace platform {
 
