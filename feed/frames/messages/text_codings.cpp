@@ -1,7 +1,6 @@
 #include "text_codings.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace corlette::messages {
@@ -28,23 +27,6 @@ constexpr auto kNibblePairs = [] {
 }();
 
 }  // namespace
-
-std::size_t CountByte(std::string_view text, char c) {
-  // Eight bytes at a time: a byte of x ^ pattern is 0 exactly where c is.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
-  std::size_t count = 0, i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t x = word ^ pattern;
-    const std::uint64_t zeroes = ~(((x & kLow7) + kLow7) | x | kLow7);
-    count += static_cast<std::size_t>(std::popcount(zeroes));
-  }
-  for (; i < text.size(); ++i) count += text[i] == c;
-  return count;
-}
 
 std::optional<std::string_view> UnpackRuns(std::span<const std::uint8_t> payload, std::span<char> buffer) {
   const std::size_t room = buffer.size() - 1;  // the final 0
