@@ -1,6 +1,7 @@
 #include "text_codings.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace corlette::messages {
@@ -25,6 +26,21 @@ constexpr auto kNibblePairs = [] {
   }
   return table;
 }();
+
+// The length of `text` without its trailing blanks, eight bytes at a time
+// from the end.
+std::size_t TrimmedLength(std::string_view text) {
+  std::size_t length = text.size();
+  for (; length >= 8; length -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + length - 8, sizeof word);
+    const std::uint64_t kept = ~BytesEqual(word, ' ') & 0x8080808080808080ull;
+    // little-endian: the last non-blank is the highest marked byte
+    if (kept != 0) return length - static_cast<std::size_t>(std::countl_zero(kept)) / 8;
+  }
+  while (length > 0 && IsBlank(text[length - 1])) --length;
+  return length;
+}
 
 }  // namespace
 
@@ -56,15 +72,18 @@ std::optional<NibbleText> DecodeNibbles(std::span<const std::uint8_t> bytes, std
   const int h = bytes[0] >> 4;
   if (h < 1 || h > kSymbols) return std::nullopt;
   const std::array<std::uint16_t, 256>& pairs = kNibblePairs[static_cast<std::size_t>(h)];
+  // Bad pairs are gathered and looked at once, so the loop has no exit but
+  // its end.
   char* out = buffer.data();
+  bool bad = false;
   for (std::size_t i = 1; i < bytes.size(); ++i) {
     const std::uint16_t pair = pairs[bytes[i]];
-    if (pair == kBadPair) return std::nullopt;
+    bad |= pair == kBadPair;
     std::memcpy(out, &pair, 2);  // little-endian: the low byte first
     out += 2;
   }
-  std::size_t length = static_cast<std::size_t>(out - buffer.data());
-  while (length > 0 && IsBlank(buffer[length - 1])) --length;
+  if (bad) return std::nullopt;
+  const std::size_t length = TrimmedLength(std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data())));
   return NibbleText{std::string_view(buffer.data(), length), bytes[0] & 0x0F};
 }
 
