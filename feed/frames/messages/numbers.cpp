@@ -18,66 +18,58 @@ constexpr auto kPowers = [] {
   return powers;
 }();
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-struct Decimal {
-  std::int64_t value = 0;
-  int digits = 0;
-  int decimals = -1;
-};
-
-// Digits with at most one point, read without it.
-std::optional<Decimal> ReadDecimal(std::string_view text) {
-  Decimal d;
-  for (char c : text) {
-    if (c == '.') {
-      if (d.decimals >= 0) return std::nullopt;
-      d.decimals = 0;
-      continue;
-    }
-    if (!IsDigit(c) || d.digits == kMaxDigits) return std::nullopt;
-    d.value = d.value * 10 + (c - '0');
-    ++d.digits;
-    if (d.decimals >= 0) ++d.decimals;
-  }
-  if (d.digits == 0) return std::nullopt;
-  return d;
-}
+// One unsigned compare: characters below '0' wrap to large values.
+bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} < 10; }
 
 }  // namespace
 
 std::int64_t PowerOfTen(int exponent) { return kPowers[static_cast<std::size_t>(exponent)]; }
 
 std::optional<PriceText> ReadPriceText(std::string_view token) {
+  // x, digits with at most one point, read up to the separator in one pass.
+  std::int64_t x = 0;
+  int digits = 0;
+  int decimals = -1;
   std::size_t separator = 0;
-  while (separator < token.size() && token[separator] != '/' && token[separator] != '-') ++separator;
+  for (; separator < token.size(); ++separator) {
+    const char c = token[separator];
+    if (IsDigit(c)) {
+      if (digits == kMaxDigits) return std::nullopt;
+      x = x * 10 + (c - '0');
+      ++digits;
+      if (decimals >= 0) ++decimals;
+    } else if (c == '.') {
+      if (decimals >= 0) return std::nullopt;
+      decimals = 0;
+    } else if (c == '/' || c == '-') {
+      break;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || x > kMaxField) return std::nullopt;
   PriceText price;
+  price.value = x;
   if (separator == token.size()) {
-    const auto x = ReadDecimal(token);
-    if (!x || x->value > kMaxField) return std::nullopt;
-    price.value = x->value;
-    price.decimals = x->decimals;
+    price.decimals = decimals;
     return price;
   }
-  const auto x = ReadDecimal(token.substr(0, separator));
-  if (!x || x->value > kMaxField) return std::nullopt;
   // The last digits of the upper bound; points in them carry no meaning.
   std::int64_t y = 0;
-  int digits = 0;
+  int yDigits = 0;
   for (char c : token.substr(separator + 1)) {
     if (c == '.') continue;
-    if (!IsDigit(c) || digits == kMaxRangeDigits) return std::nullopt;
+    if (!IsDigit(c) || yDigits == kMaxRangeDigits) return std::nullopt;
     y = y * 10 + (c - '0');
-    ++digits;
+    ++yDigits;
   }
-  if (digits == 0) return std::nullopt;
-  const std::int64_t step = PowerOfTen(digits);
-  std::int64_t upper = x->value / step * step + y;
-  if (upper < x->value) upper += step;
+  if (yDigits == 0) return std::nullopt;
+  const std::int64_t step = PowerOfTen(yDigits);
+  std::int64_t upper = x / step * step + y;
+  if (upper < x) upper += step;
   if (upper > kMaxField) return std::nullopt;
-  price.value = x->value;
   price.upper = upper;
-  price.decimals = x->decimals < 0 ? 0 : x->decimals;
+  price.decimals = decimals < 0 ? 0 : decimals;
   price.range = true;
   price.dash = token[separator] == '-';
   return price;
@@ -90,17 +82,15 @@ std::optional<std::int32_t> ReadPrice(std::string_view token, bool zeroAllowed) 
 }
 
 std::int32_t ReadVolume(std::string_view token) {
-  std::size_t i = 0;
   const bool negative = !token.empty() && token[0] == '-';
-  if (negative) ++i;
+  const std::size_t first = negative ? 1 : 0;
+  std::size_t i = first;
   std::int64_t value = 0;
-  bool any = false;
   for (; i < token.size() && IsDigit(token[i]); ++i) {
-    any = true;
     value = value * 10 + (token[i] - '0');
     if (value > kMaxField) return static_cast<std::int32_t>(kMaxField);
   }
-  if (negative && any) return static_cast<std::int32_t>(kMaxField);
+  if (negative && i > first) return static_cast<std::int32_t>(kMaxField);
   return static_cast<std::int32_t>(value);
 }
 

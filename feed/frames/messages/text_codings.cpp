@@ -27,24 +27,22 @@ constexpr auto kNibblePairs = [] {
   return table;
 }();
 
-}  // namespace
-
-std::size_t CountByte(std::string_view text, char c) {
-  // Eight bytes at a time: a byte of x ^ pattern is 0 exactly where c is.
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
-  std::size_t count = 0, i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+// The length of `text` without its trailing blanks, eight bytes at a time
+// from the end.
+std::size_t TrimmedLength(std::string_view text) {
+  std::size_t length = text.size();
+  for (; length >= 8; length -= 8) {
     std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t x = word ^ pattern;
-    const std::uint64_t zeroes = ~(((x & kLow7) + kLow7) | x | kLow7);
-    count += static_cast<std::size_t>(std::popcount(zeroes));
+    std::memcpy(&word, text.data() + length - 8, sizeof word);
+    const std::uint64_t kept = ~BytesEqual(word, ' ') & 0x8080808080808080ull;
+    // little-endian: the last non-blank is the highest marked byte
+    if (kept != 0) return length - static_cast<std::size_t>(std::countl_zero(kept)) / 8;
   }
-  for (; i < text.size(); ++i) count += text[i] == c;
-  return count;
+  while (length > 0 && IsBlank(text[length - 1])) --length;
+  return length;
 }
+
+}  // namespace
 
 std::optional<std::string_view> UnpackRuns(std::span<const std::uint8_t> payload, std::span<char> buffer) {
   const std::size_t room = buffer.size() - 1;  // the final 0
@@ -74,15 +72,18 @@ std::optional<NibbleText> DecodeNibbles(std::span<const std::uint8_t> bytes, std
   const int h = bytes[0] >> 4;
   if (h < 1 || h > kSymbols) return std::nullopt;
   const std::array<std::uint16_t, 256>& pairs = kNibblePairs[static_cast<std::size_t>(h)];
+  // Bad pairs are gathered and looked at once, so the loop has no exit but
+  // its end.
   char* out = buffer.data();
+  bool bad = false;
   for (std::size_t i = 1; i < bytes.size(); ++i) {
     const std::uint16_t pair = pairs[bytes[i]];
-    if (pair == kBadPair) return std::nullopt;
+    bad |= pair == kBadPair;
     std::memcpy(out, &pair, 2);  // little-endian: the low byte first
     out += 2;
   }
-  std::size_t length = static_cast<std::size_t>(out - buffer.data());
-  while (length > 0 && IsBlank(buffer[length - 1])) --length;
+  if (bad) return std::nullopt;
+  const std::size_t length = TrimmedLength(std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data())));
   return NibbleText{std::string_view(buffer.data(), length), bytes[0] & 0x0F};
 }
 

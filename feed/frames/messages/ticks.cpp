@@ -2,6 +2,8 @@
 // then one tick per field, the first absolute and the others relative to the
 // tick before.
 
+#include <array>
+
 #include "context.h"
 #include "numbers.h"
 #include "scaled.h"
@@ -15,11 +17,11 @@ struct Header {
 };
 
 std::optional<Header> ReadHeader(std::string_view token) {
-  Fields parts(token, '/');
-  if (parts.Count() != 3) return std::nullopt;
-  const auto total = ReadSigned(parts.Next());
-  const auto start = ReadSigned(parts.Next());
-  const auto count = ReadSigned(parts.Next());
+  std::array<std::string_view, 3> parts;
+  if (!Fields(token, '/').TakeAll(parts)) return std::nullopt;
+  const auto total = ReadSigned(parts[0]);
+  const auto start = ReadSigned(parts[1]);
+  const auto count = ReadSigned(parts[2]);
   if (!total || !start || !count) return std::nullopt;
   return Header{*total, *start, *count};
 }
@@ -30,11 +32,9 @@ class TickReader {
 
   // time/<flag><price>/volume
   bool Read(std::string_view token, bool first, Stru_TickRec& tick) {
-    Fields parts(token, '/');
-    if (parts.Count() != 3) return false;
-    const std::string_view time = parts.Next();
-    const std::string_view price = parts.Next();
-    const std::string_view volume = parts.Next();
+    std::array<std::string_view, 3> parts;
+    if (!Fields(token, '/').TakeAll(parts)) return false;
+    const auto [time, price, volume] = parts;
     if (price.size() < 2 || price[0] < '0' || price[0] > '2') return false;
     if (first) {
       const auto stamp = ReadStamp(time);
@@ -84,11 +84,9 @@ void DecodeTicks(const Context& c, FrameBytes frame, const NibbleText& text) {
       header->start + header->count > header->total) {
     return;
   }
-  // The count must be backed by ticks in the frame before any is read.
-  if (header->count > static_cast<std::int64_t>(fields.Count()) ||
-      header->count > static_cast<std::int64_t>(c.ticks.size())) {
-    return;
-  }
+  // A count beyond the ticks in the frame fails at the first missing one,
+  // before any record; one beyond the room is refused before any is read.
+  if (header->count > static_cast<std::int64_t>(c.ticks.size())) return;
   const auto scale = ScaleOf(text.scale);
   if (!scale) return;
   TickReader reader(*scale);
