@@ -26,28 +26,25 @@ bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} < 10
 std::int64_t PowerOfTen(int exponent) { return kPowers[static_cast<std::size_t>(exponent)]; }
 
 std::optional<PriceText> ReadPriceText(std::string_view token) {
-  // x, digits with at most one point, read up to the separator in one pass.
-  std::int64_t x = 0;
-  int digits = 0;
-  int decimals = -1;
+  // x, digits with at most one point, read up to the separator in one pass:
+  // the whole digits, then after a point the decimals. The digits are summed
+  // unsigned and counted by position, and only the count is checked at the
+  // end: past 18 the sum may wrap, but the text is refused then anyway.
+  const std::size_t size = token.size();
+  std::uint64_t sum = 0;
   std::size_t separator = 0;
-  for (; separator < token.size(); ++separator) {
-    const char c = token[separator];
-    if (IsDigit(c)) {
-      if (digits == kMaxDigits) return std::nullopt;
-      x = x * 10 + (c - '0');
-      ++digits;
-      if (decimals >= 0) ++decimals;
-    } else if (c == '.') {
-      if (decimals >= 0) return std::nullopt;
-      decimals = 0;
-    } else if (c == '/' || c == '-') {
-      break;
-    } else {
-      return std::nullopt;
-    }
+  while (separator < size && IsDigit(token[separator])) sum = sum * 10 + static_cast<unsigned>(token[separator++] - '0');
+  std::size_t digits = separator;
+  int decimals = -1;
+  if (separator < size && token[separator] == '.') {
+    const std::size_t point = separator++;
+    while (separator < size && IsDigit(token[separator])) sum = sum * 10 + static_cast<unsigned>(token[separator++] - '0');
+    decimals = static_cast<int>(separator - point - 1);
+    digits += separator - point - 1;
   }
-  if (digits == 0 || x > kMaxField) return std::nullopt;
+  if (separator < size && token[separator] != '/' && token[separator] != '-') return std::nullopt;
+  if (digits == 0 || digits > kMaxDigits || sum > kMaxField) return std::nullopt;
+  const auto x = static_cast<std::int64_t>(sum);
   PriceText price;
   price.value = x;
   if (separator == token.size()) {
