@@ -73,17 +73,29 @@ std::optional<NibbleText> DecodeNibbles(std::span<const std::uint8_t> bytes, std
   if (h < 1 || h > kSymbols) return std::nullopt;
   const std::array<std::uint16_t, 256>& pairs = kNibblePairs[static_cast<std::size_t>(h)];
   // Bad pairs are gathered and looked at once, so the loop has no exit but
-  // its end.
+  // its end. A good pair is two symbols below 0x80, so one less than it keeps
+  // bit 15 clear; a bad pair, 0, less one sets it.
+  const std::uint8_t* in = bytes.data() + 1;
+  const std::size_t count = bytes.size() - 1;
   char* out = buffer.data();
-  bool bad = false;
-  for (std::size_t i = 1; i < bytes.size(); ++i) {
-    const std::uint16_t pair = pairs[bytes[i]];
-    bad |= pair == kBadPair;
-    std::memcpy(out, &pair, 2);  // little-endian: the low byte first
-    out += 2;
+  unsigned marks = 0;
+  auto put = [&](std::size_t i) {
+    const unsigned pair = pairs[in[i]];
+    marks |= pair - 1;
+    std::memcpy(out + 2 * i, &pair, 2);  // little-endian: the low byte first
+  };
+  // Four bytes a round: the loop's own steps cost as much as a pair.
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    put(i);
+    put(i + 1);
+    put(i + 2);
+    put(i + 3);
   }
+  for (; i < count; ++i) put(i);
+  const bool bad = (marks & 0x8000) != 0;
   if (bad) return std::nullopt;
-  const std::size_t length = TrimmedLength(std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data())));
+  const std::size_t length = TrimmedLength(std::string_view(buffer.data(), 2 * count));
   return NibbleText{std::string_view(buffer.data(), length), bytes[0] & 0x0F};
 }
 
