@@ -21,6 +21,30 @@ constexpr auto kPowers = [] {
 // One unsigned compare: characters below '0' wrap to large values.
 bool IsDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} < 10; }
 
+// The digits from `p` on, summed; `p` is left on the first other character.
+// The sum wraps past 19 digits, so callers count them (`p` tells how many).
+// Walking a pointer and keeping the digit from the test saves a third of the
+// steps of an indexed loop.
+std::uint64_t SumDigits(const char*& p, const char* end) {
+  std::uint64_t sum = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) break;
+    sum = sum * 10 + digit;
+  }
+  return sum;
+}
+
+// Digits only, of any count, stopping at the limit of a volume.
+std::int32_t ReadLongVolume(std::string_view digits) {
+  std::int64_t value = 0;
+  for (const char c : digits) {
+    value = value * 10 + (c - '0');
+    if (value > kMaxField) return static_cast<std::int32_t>(kMaxField);
+  }
+  return static_cast<std::int32_t>(value);
+}
+
 }  // namespace
 
 std::int64_t PowerOfTen(int exponent) { return kPowers[static_cast<std::size_t>(exponent)]; }
@@ -30,19 +54,22 @@ std::optional<PriceText> ReadPriceText(std::string_view token) {
   // the whole digits, then after a point the decimals. The digits are summed
   // unsigned and counted by position, and only the count is checked at the
   // end: past 18 the sum may wrap, but the text is refused then anyway.
-  const std::size_t size = token.size();
-  std::uint64_t sum = 0;
-  std::size_t separator = 0;
-  while (separator < size && IsDigit(token[separator])) sum = sum * 10 + static_cast<unsigned>(token[separator++] - '0');
-  std::size_t digits = separator;
+  const char* const begin = token.data();
+  const char* const end = begin + token.size();
+  const char* p = begin;
+  std::uint64_t sum = SumDigits(p, end);
+  auto digits = static_cast<std::size_t>(p - begin);
   int decimals = -1;
-  if (separator < size && token[separator] == '.') {
-    const std::size_t point = separator++;
-    while (separator < size && IsDigit(token[separator])) sum = sum * 10 + static_cast<unsigned>(token[separator++] - '0');
-    decimals = static_cast<int>(separator - point - 1);
-    digits += separator - point - 1;
+  if (p != end && *p == '.') {
+    const char* const point = ++p;
+    const std::uint64_t tail = SumDigits(p, end);
+    decimals = static_cast<int>(p - point);
+    digits += static_cast<std::size_t>(decimals);
+    // The decimals are the last digits of x; past 18 digits it is refused below.
+    if (digits <= kMaxDigits) sum = sum * static_cast<std::uint64_t>(PowerOfTen(decimals)) + tail;
   }
-  if (separator < size && token[separator] != '/' && token[separator] != '-') return std::nullopt;
+  const std::size_t separator = static_cast<std::size_t>(p - begin);
+  if (p != end && *p != '/' && *p != '-') return std::nullopt;
   if (digits == 0 || digits > kMaxDigits || sum > kMaxField) return std::nullopt;
   const auto x = static_cast<std::int64_t>(sum);
   PriceText price;
@@ -79,26 +106,27 @@ std::optional<std::int32_t> ReadPrice(std::string_view token, bool zeroAllowed) 
 }
 
 std::int32_t ReadVolume(std::string_view token) {
-  const bool negative = !token.empty() && token[0] == '-';
-  const std::size_t first = negative ? 1 : 0;
-  std::size_t i = first;
-  std::int64_t value = 0;
-  for (; i < token.size() && IsDigit(token[i]); ++i) {
-    value = value * 10 + (token[i] - '0');
-    if (value > kMaxField) return static_cast<std::int32_t>(kMaxField);
-  }
-  if (negative && i > first) return static_cast<std::int32_t>(kMaxField);
-  return static_cast<std::int32_t>(value);
+  const char* p = token.data();
+  const char* const end = p + token.size();
+  const bool negative = p != end && *p == '-';
+  const char* const first = p + (negative ? 1 : 0);
+  p = first;
+  const std::uint64_t value = SumDigits(p, end);
+  const auto digits = p - first;
+  if (negative && digits > 0) return static_cast<std::int32_t>(kMaxField);
+  // Past 18 digits the sum may have wrapped; such a number is beyond 32 bits
+  // unless it starts with zeros, and then it is read again one digit at a time.
+  if (digits > kMaxDigits) return ReadLongVolume(std::string_view(first, static_cast<std::size_t>(digits)));
+  return value > kMaxField ? static_cast<std::int32_t>(kMaxField) : static_cast<std::int32_t>(value);
 }
 
 std::optional<std::int64_t> ReadDigits(std::string_view text) {
   if (text.empty() || text.size() > kMaxDigits) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (!IsDigit(c)) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const std::uint64_t value = SumDigits(p, end);
+  if (p != end) return std::nullopt;
+  return static_cast<std::int64_t>(value);
 }
 
 std::optional<std::int64_t> ReadSigned(std::string_view text) {
