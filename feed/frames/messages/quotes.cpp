@@ -51,12 +51,6 @@ constexpr PairLayout kPairLayouts[] = {
     {'y', 11, 1, {V(23), V(20)}},
 };
 
-constexpr auto kPairLayoutOf = [] {
-  std::array<const PairLayout*, 128> table{};
-  for (const PairLayout& layout : kPairLayouts) table[static_cast<unsigned char>(layout.letter)] = &layout;
-  return table;
-}();
-
 // "/" sub-kinds with one value.
 struct SubKind {
   char letter;
@@ -78,18 +72,11 @@ constexpr std::int32_t kTradeVolume = 18;
 constexpr std::int32_t kValue34 = 34;
 constexpr std::int32_t kValue35 = 35;
 
-std::optional<std::int32_t> ReadSlot(Slot kind, std::string_view token) {
-  switch (kind) {
-    case Slot::kPrice:
-      return ReadPrice(token, false);
-    case Slot::kPriceOrZero:
-      return ReadPrice(token, true);
-    case Slot::kVolume:
-      return ReadVolume(token);
-    case Slot::kNone:
-      break;
-  }
-  return std::nullopt;
+// Two ways, not three: the two price kinds differ only in taking 0. Callers
+// pass no kNone slot.
+inline std::optional<std::int32_t> ReadSlot(Slot kind, std::string_view token) {
+  if (kind == Slot::kVolume) return ReadVolume(token);
+  return ReadPrice(token, kind == Slot::kPriceOrZero);
 }
 
 class Update {
@@ -198,42 +185,35 @@ void DecodeSubKind(const Context& c, std::uint8_t subKind, FrameBytes frame, std
   }
 }
 
-int MinimumLength(std::uint8_t letter) {
-  switch (letter) {
-    case 'j':
-    case '.':
-      return 15;
-    case 'k':
-      return 16;
-    case ')':
-    case '/':
-      return 12;
-    default:
-      return 11;
-  }
-}
+// What a quote letter's frame looks like, looked up once per frame.
+struct QuoteShape {
+  const PairLayout* layout;  // for the pair letters
+  std::uint8_t minLength;
+  std::uint8_t textStart;
+};
 
-int TextStart(std::uint8_t letter) {
-  switch (letter) {
-    case 'j':
-    case '.':
-      return 10;
-    case '/':
-      return 7;
-    default:
-      return 6;
+constexpr auto kQuoteShapes = [] {
+  std::array<QuoteShape, 256> table{};
+  for (QuoteShape& shape : table) shape = {nullptr, 11, 6};
+  for (const PairLayout& layout : kPairLayouts) {
+    table[static_cast<unsigned char>(layout.letter)] = {&layout, static_cast<std::uint8_t>(layout.minLength), 6};
   }
-}
+  table['j'] = table['.'] = {nullptr, 15, 10};
+  table['k'] = {nullptr, 16, 6};
+  table[')'] = {nullptr, 12, 6};
+  table['/'] = {nullptr, 12, 7};
+  return table;
+}();
 
 }  // namespace
 
 void DecodeQuote(const Context& c, std::uint8_t letter, FrameBytes frame) {
-  const PairLayout* layout = letter < 128 ? kPairLayoutOf[letter] : nullptr;
-  const int minimum = layout != nullptr ? layout->minLength : MinimumLength(letter);
-  if (static_cast<int>(frame.size()) < minimum) return;
-  const int start = TextStart(letter);
+  const QuoteShape& shape = kQuoteShapes[letter];
+  const PairLayout* layout = shape.layout;
+  if (frame.size() < shape.minLength) return;
+  const std::size_t start = shape.textStart;
   std::array<char, kMaxNibbleText> buffer;
-  const auto nibbles = DecodeNibbles(frame.subspan(static_cast<std::size_t>(start), frame.size() - 3 - static_cast<std::size_t>(start)), buffer);
+  const auto nibbles = DecodeNibbles(frame.subspan(start, frame.size() - 3 - start), buffer);
   if (!nibbles) return;
   if (layout != nullptr) {
     DecodePairs(c, *layout, frame, nibbles->text);
