@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "savrelcore/backup_job.h"
-#include "test_util.h"
+#include "savreltesting/test_util.h"
 
 namespace {
 
