@@ -100,7 +100,6 @@ class PosixFileSystem final : public FileSystem {
 
   void Link(const std::string& existing, const std::string& name) override {
     if (::link(existing.c_str(), name.c_str()) != 0) FileException::ThrowErrno(errno, name);
-    SyncFolder(FolderOf(name));
   }
 };
 

@@ -92,6 +92,7 @@ class QZ_EXPORT FileSystem {
   // Makes the folder and every missing parent; an existing folder is fine.
   virtual void CreateFolders(const std::string& path) = 0;
   // Gives the file at `existing` a second name, `name`, which must be free.
+  // The new name is not synced to disk: it serves while the program runs.
   virtual void Link(const std::string& existing, const std::string& name) = 0;
 
   // Creates or replaces `to` with the bytes of `from` and flushes it. Works
