@@ -161,10 +161,10 @@ void ReplaceAll(std::vector<std::unique_ptr<TempFile>>& restored, std::string& c
 
 }  // namespace
 
-bool IsRegularFile(const std::string& path) {
+bool PathIs(const std::string& path, FileStatus::Type type) {
   try {
     const std::optional<FileStatus> status = platform::CurrentFileSystem().Status(path);
-    return status && status->type == FileStatus::regular;
+    return status && status->type == type;
   } catch (const FileException&) {
     return false;
   }

@@ -232,8 +232,11 @@ void CSavrelDlg::OnBrowse() {
   for (int i = 0; i + 1 < parts.size(); i += 2)
     if (!parts[i].isEmpty()) filters << parts[i];
   dialog.setNameFilters(filters);
-  const QFileInfo current(m_path->text());
-  if (current.dir().exists()) dialog.setDirectory(current.dir());
+  const std::string typed = m_path->text().toStdString();
+  if (const std::size_t slash = typed.rfind('/'); slash != std::string::npos) {
+    const std::string folder = slash == 0 ? "/" : typed.substr(0, slash);
+    if (PathIs(folder, FileStatus::folder)) dialog.setDirectory(Q(folder));
+  }
   dialog.selectFile(Q(m_app.Config().DefaultArchiveName()));
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) m_path->setText(dialog.selectedFiles().front());
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk_file.h"
+
 namespace savrel {
 
 // Called with the number of files done so far (0 once at the start) and the
@@ -35,8 +37,10 @@ struct JobResult {
   bool keptPrevious = false;
 };
 
-// A regular file is at `path`, as the file system in use sees it.
-bool IsRegularFile(const std::string& path);
+// Something of `type` is at `path`, as the file system in use sees it; false
+// also when the path cannot be looked at.
+bool PathIs(const std::string& path, platform::FileStatus::Type type);
+inline bool IsRegularFile(const std::string& path) { return PathIs(path, platform::FileStatus::regular); }
 
 // Restores refuse archives whose entries add up to more than this: setting
 // files are small, and a crafted archive must not fill the disk.
