@@ -178,7 +178,8 @@ class QZ_EXPORT CDC {
   void SelectStockObject(int index);
   HPEN GetCurrentPen() const { return m_penHandle; }
   HBRUSH GetCurrentBrush() const { return m_brushHandle; }
-  HFONT GetCurrentFont() const { return m_fontHandle; }
+  // The selected font, or the device's own.
+  HFONT GetCurrentFont() const { return m_fontHandle ? m_fontHandle : const_cast<QFont*>(&m_defaultFont); }
   // Palettes are kept for palette-index colours; nothing else changes.
   CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
   UINT RealizePalette() { return 0; }
@@ -263,6 +264,7 @@ class QZ_EXPORT CDC {
   void ApplyMode(QPainter::CompositionMode mode);
   QPainter::CompositionMode PenMode() const;
   void FillWithBrush(const QRect& rect, const QBrush& brush, QPainter::CompositionMode mode);
+  void FillPatternInRuns(const QRect& rect, const QImage& pattern);
   QBrush ResolvedBrush(const QBrush& brush) const;
   QPen ResolvedPen() const;
   void DrawThinLine(Point from, Point to, const QColor& colour);
@@ -277,8 +279,8 @@ class QZ_EXPORT CDC {
   bool m_memory = false;
   HBITMAP m_bitmap = nullptr;
 
-  HPEN m_penHandle = nullptr;
-  HBRUSH m_brushHandle = nullptr;
+  HPEN m_penHandle = GetStockPen(BLACK_PEN);
+  HBRUSH m_brushHandle = GetStockBrush(WHITE_BRUSH);
   HFONT m_fontHandle = nullptr;
   CPalette* m_palette = nullptr;
   QFont m_defaultFont;
