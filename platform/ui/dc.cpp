@@ -545,7 +545,7 @@ BOOL CDC::DrawEdge(RECT* rect, UINT edge, UINT flags) {
       {BDR_RAISEDOUTER, BDR_SUNKENOUTER, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
       {BDR_RAISEDINNER, BDR_SUNKENINNER, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT},
   };
-  const QWidget* widget = dynamic_cast<const QWidget*>(m_painter->device());
+  const QWidget* widget = m_colourWidget ? m_colourWidget : dynamic_cast<const QWidget*>(m_painter->device());
   RECT r = *rect;
   for (const Border& border : kBorders) {
     if (r.IsRectEmpty()) break;

@@ -254,6 +254,9 @@ class QZ_EXPORT CDC {
 
   // The Qt colour of a colour value with this context's palette.
   QColor ColourOf(COLORREF colour) const;
+  // The window whose palette gives the system colours of DrawEdge (the
+  // device itself when it is a widget, else the application's).
+  void SetColourWidget(const QWidget* widget) { m_colourWidget = widget; }
 
  protected:
   void Begin(QPaintDevice* device, QPainter* borrowed);
@@ -278,6 +281,7 @@ class QZ_EXPORT CDC {
   bool m_raster = true;
   bool m_memory = false;
   HBITMAP m_bitmap = nullptr;
+  const QWidget* m_colourWidget = nullptr;
 
   HPEN m_penHandle = GetStockPen(BLACK_PEN);
   HBRUSH m_brushHandle = GetStockBrush(WHITE_BRUSH);
