@@ -9,6 +9,7 @@
 
 #include "platform/bitmap_resources.h"
 #include "platform/dialog_items.h"
+#include "platform/notify.h"
 #include "platform/tool_bar_resources.h"
 
 namespace platform {
@@ -210,7 +211,7 @@ void CToolBar::GetItemRect(int index, RECT* rect) const {
   *rect = RECT{};
   QWidget* widget = ButtonWidget(index);
   if (!widget) return;
-  if (layout()) layout()->activate();
+  if (layout() && !paintingActive()) layout()->activate();
   if (widget->isHidden()) return;
   const QRect r = widget->geometry();
   *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -251,15 +252,58 @@ void CToolBar::SetToolBarStyle(DWORD style) {
 
 HWND CToolBar::GetOwner() const {
   if (IsWindow(m_ownerHwnd)) return m_ownerHwnd;
-  if (const HWND parent = GetParentHwnd()) return parent;
-  for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
-    if (const HWND hwnd = HandleOf(widget, false)) return hwnd;
-  return 0;
+  return NotifyParentOf(const_cast<CToolBar*>(this));
+}
+
+namespace {
+
+// A button's state request: what the target answers goes into its style.
+class ToolCmdUI final : public CCmdUI {
+ public:
+  explicit ToolCmdUI(CToolBar& bar) : m_bar(bar) {}
+
+  void Enable(BOOL on) override {
+    CCmdUI::Enable(on);
+    const int index = static_cast<int>(m_nIndex);
+    UINT style = m_bar.GetButtonStyle(index) & ~TBBS_DISABLED;
+    // A button greyed while held down would otherwise stay drawn pressed.
+    if (!on) style = (style | TBBS_DISABLED) & ~TBBS_PRESSED;
+    m_bar.SetButtonStyle(index, style);
+  }
+  void SetCheck(int check) override {
+    CCmdUI::SetCheck(check);
+    const int index = static_cast<int>(m_nIndex);
+    UINT style = m_bar.GetButtonStyle(index) & ~(TBBS_CHECKED | TBBS_INDETERMINATE);
+    if (check == 1) style |= TBBS_CHECKED;
+    if (check == 2) style |= TBBS_INDETERMINATE;
+    m_bar.SetButtonStyle(index, style | TBBS_CHECKBOX);
+  }
+  void SetText(const std::string&) override {}  // buttons have no text
+
+ private:
+  CToolBar& m_bar;
+};
+
+}  // namespace
+
+void CToolBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) {
+  ToolCmdUI state(*this);
+  state.m_nIndexMax = static_cast<UINT>(GetCount());
+  for (int k = 0; k < GetCount(); ++k) {
+    const Button& button = m_buttons[static_cast<std::size_t>(k)];
+    if (button.style & TBBS_SEPARATOR) continue;
+    state.m_nID = button.id;
+    state.m_nIndex = static_cast<UINT>(k);
+    state.DoUpdate(target, disableIfNoHandler);
+  }
 }
 
 LRESULT CToolBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  constexpr UINT kNotify = 0x004E;
-  if (message == WM_COMMAND || message == kNotify) {
+  if (message == WM_IDLEUPDATECMDUI) {
+    if (m_commandTarget) OnUpdateCmdUI(m_commandTarget, static_cast<BOOL>(wParam));
+    return 0;
+  }
+  if (message == WM_COMMAND || message == WM_NOTIFY) {
     const HWND owner = GetOwner();
     return owner && owner != GetSafeHwnd() ? SendMessage(owner, message, wParam, lParam) : 0;
   }

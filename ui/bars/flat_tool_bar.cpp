@@ -2,6 +2,9 @@
 
 #include <QProxyStyle>
 #include <QStyleOptionToolBar>
+#include <vector>
+
+#include "platform/window_dc.h"
 
 namespace {
 
@@ -19,14 +22,6 @@ class GripperRoomStyle final : public QProxyStyle {
   }
 };
 
-void Draw3dRect(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight) {
-  if (rect.width() <= 0 || rect.height() <= 0) return;
-  painter.fillRect(QRect(rect.left(), rect.top(), rect.width() - 1, 1), topLeft);
-  painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height() - 1), topLeft);
-  painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), bottomRight);
-  painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), bottomRight);
-}
-
 }  // namespace
 
 CQZFlatToolBar::CQZFlatToolBar(QWidget* parent) : CToolBar(parent) {
@@ -39,67 +34,91 @@ CQZFlatToolBar::~CQZFlatToolBar() = default;
 
 void CQZFlatToolBar::SetFlatLookStyle() { SetToolBarStyle(GetToolBarStyle() | platform::TBSTYLE_FLAT); }
 
-bool CQZFlatToolBar::HasGripper() const {
-  if (isFloating()) return false;
+void CQZFlatToolBar::OnUpdateCmdUI(platform::CCmdTarget* target, BOOL disableIfNoHandler) {
+  using namespace platform;
+  std::vector<UINT> before;
+  for (int k = 0; k < GetCount(); ++k) before.push_back(GetButtonStyle(k));
+  CToolBar::OnUpdateCmdUI(target, disableIfNoHandler);
+  bool changed = false;
+  for (int k = 0; k < GetCount(); ++k) {
+    UINT style = GetButtonStyle(k);
+    const UINT old = k < static_cast<int>(before.size()) ? before[static_cast<std::size_t>(k)] : style;
+    if ((style & TBBS_CHECKBOX) && !(style & TBBS_DISABLED)) {
+      const bool pressed = (style & TBBS_CHECKED) || ((old & TBBS_PRESSED) && !(old & TBBS_CHECKED));
+      style = pressed ? (style | TBBS_PRESSED) : (style & ~TBBS_PRESSED);
+      SetButtonStyle(k, style);
+    }
+    changed = changed || style != old;
+  }
+  if (changed) update();
+}
+
+platform::RECT CQZFlatToolBar::GetGripperRect() const {
+  if (isFloating()) return {};
   QStyleOptionToolBar option;
   initStyleOption(&option);
-  return style()->subElementRect(QStyle::SE_ToolBarHandle, &option, this).isValid();
+  const QRect handle = style()->subElementRect(QStyle::SE_ToolBarHandle, &option, this);
+  if (!handle.isValid()) return {};
+  return platform::RECT{handle.left(), handle.top(), handle.left() + handle.width(), handle.top() + handle.height()};
 }
 
-void CQZFlatToolBar::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  EraseNonClient(painter);
-  RepaintBackground(painter);
-  if (HasGripper()) DrawGripper(painter, platform::RECT{0, 0, width(), height()});
-  DrawSeparators(painter);
+void CQZFlatToolBar::paintEvent(QPaintEvent* event) {
+  platform::CPaintDC dc(this, event);
+  EraseNonClient(&dc);
+  RepaintBackground(&dc);
+  if (const platform::RECT gripper = GetGripperRect(); !gripper.IsRectEmpty()) DrawGripper(&dc, gripper);
+  DrawSeparators(&dc);
 }
 
-void CQZFlatToolBar::RepaintBackground(QPainter& painter) {
+void CQZFlatToolBar::RepaintBackground(platform::CDC* dc) {
   // The flat buttons are drawn over the face, not over a panel.
-  painter.fillRect(contentsRect(), palette().button());
+  const QRect inside = contentsRect();
+  dc->FillSolidRect(platform::RECT{inside.left(), inside.top(), inside.left() + inside.width(),
+                                   inside.top() + inside.height()},
+                    platform::GetSysColor(platform::COLOR_BTNFACE, this));
 }
 
-void CQZFlatToolBar::EraseNonClient(QPainter& painter) {
-  painter.fillRect(rect(), palette().button());
+void CQZFlatToolBar::EraseNonClient(platform::CDC* dc) {
+  dc->FillSolidRect(platform::RECT{0, 0, width(), height()}, platform::GetSysColor(platform::COLOR_BTNFACE, this));
 }
 
-void CQZFlatToolBar::DrawGripper(QPainter& painter, const platform::RECT& rect) {
+void CQZFlatToolBar::DrawGripper(platform::CDC* dc, const platform::RECT& rect) {
   if (isFloating()) return;
-  const QColor highlight = palette().light().color();
-  const QColor shadow = palette().dark().color();
-  const QRect inside(rect.left + 1, rect.top, rect.Width() - 1, rect.Height());
+  const platform::COLORREF highlight = platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT, this);
+  const platform::COLORREF shadow = platform::GetSysColor(platform::COLOR_BTNSHADOW, this);
+  const platform::RECT inside{rect.left + 1, rect.top, rect.right, rect.bottom};
   if (orientation() == Qt::Horizontal) {
-    const QRect bar(inside.left(), inside.top(), 3, inside.height());
-    Draw3dRect(painter, bar, highlight, shadow);
-    Draw3dRect(painter, bar.translated(4, 0), highlight, shadow);
+    dc->Draw3dRect(inside.left, inside.top, 3, inside.Height(), highlight, shadow);
+    dc->Draw3dRect(inside.left + 4, inside.top, 3, inside.Height(), highlight, shadow);
   } else {
-    const QRect bar(inside.left(), inside.top(), inside.width(), 3);
-    Draw3dRect(painter, bar, highlight, shadow);
-    Draw3dRect(painter, bar.translated(0, 4), highlight, shadow);
+    dc->Draw3dRect(inside.left, inside.top, inside.Width(), 3, highlight, shadow);
+    dc->Draw3dRect(inside.left, inside.top + 4, inside.Width(), 3, highlight, shadow);
   }
 }
 
-void CQZFlatToolBar::DrawSeparators(QPainter& painter) {
-  const QColor highlight = palette().light().color();
-  const QColor shadow = palette().dark().color();
+void CQZFlatToolBar::DrawSeparators(platform::CDC* dc) {
+  const platform::COLORREF highlight = platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT, this);
+  const platform::COLORREF shadow = platform::GetSysColor(platform::COLOR_BTNSHADOW, this);
   const bool horizontal = orientation() == Qt::Horizontal;
   for (int k = 0; k < GetCount(); ++k) {
     if (!(GetButtonStyle(k) & platform::TBBS_SEPARATOR) || GetButtonControl(k)) continue;
     platform::RECT item;
     GetItemRect(k, &item);
     if (item.IsRectEmpty()) continue;
+    // Qt lays a vertical bar out in one column, so its separators lie across.
     if (horizontal) {
       if (item.Width() > kEtchedSeparatorMax) continue;
       const int x = item.left + item.Width() / 2 - 1;
-      painter.fillRect(QRect(x, item.top, 1, item.Height()), shadow);
-      painter.fillRect(QRect(x + 1, item.top, 1, item.Height()), highlight);
+      dc->Draw3dRect(x, item.top, 2, item.Height(), shadow, highlight);
     } else {
       if (item.Height() > kEtchedSeparatorMax) continue;
       const int y = item.top + item.Height() / 2 - 1;
-      painter.fillRect(QRect(item.left, y, item.Width(), 1), shadow);
-      painter.fillRect(QRect(item.left, y + 1, item.Width(), 1), highlight);
+      dc->Draw3dRect(item.left, y, item.Width(), 2, shadow, highlight);
     }
   }
 }
 
-void CQZFlatToolBar::DrawSeparators() { update(); }
+void CQZFlatToolBar::DrawSeparators() {
+  platform::CClientDC dc(this);
+  DrawSeparators(&dc);
+}

@@ -148,22 +148,16 @@ BOOL CQZSearchBox::PreTranslateMessage(const platform::MSG* message) {
   return FALSE;
 }
 
-platform::HWND CQZSearchBox::NotifyTarget() const {
-  if (const platform::HWND parent = GetParentHwnd()) return parent;
-  for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
-    if (const platform::HWND hwnd = platform::HandleOf(widget, false)) return hwnd;
-  return platform::HandleOf(parentWidget());
-}
-
-void CQZSearchBox::Notify(platform::UINT code, std::string_view text) const {
-  const int id = platform::GetDlgCtrlID(this);
+void CQZSearchBox::Notify(platform::UINT code, std::string_view text) {
+  if (code == SBN_ESCAPE) {
+    platform::NMHDR header;
+    platform::SendNotify(this, code, &header);
+    return;
+  }
   NMSEARCHBOX record{};
-  record.hdr = platform::NMHDR{GetSafeHwnd(), static_cast<platform::UINT_PTR>(id), code};
   const std::string_view cut = NotifyText(text);
   std::memcpy(record.szText, cut.data(), cut.size());
-  platform::SendMessage(NotifyTarget(), platform::WM_NOTIFY, static_cast<platform::WPARAM>(id),
-                        reinterpret_cast<platform::LPARAM>(code == SBN_ESCAPE ? static_cast<void*>(&record.hdr)
-                                                                              : static_cast<void*>(&record)));
+  platform::SendNotify(this, code, &record.hdr);
 }
 
 bool CQZSearchBox::FilterKey(QEvent* event) {

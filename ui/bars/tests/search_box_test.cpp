@@ -26,7 +26,7 @@ class RecordingParent : public QWidget, public WidgetWindow {
  public:
   struct Notice {
     HWND from;
-    UINT_PTR id;
+    std::uintptr_t id;
     UINT code;
     WPARAM wParam;
     std::string text;

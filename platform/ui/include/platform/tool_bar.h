@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <vector>
 
+#include "platform/cmd_ui.h"
 #include "platform/export.h"
 #include "platform/string_table.h"
 #include "platform/widget_window.h"
@@ -31,6 +32,10 @@ inline constexpr UINT TBBS_PRESSED = 0x00020000;
 inline constexpr UINT TBBS_DISABLED = 0x00040000;
 inline constexpr UINT TBBS_HIDDEN = 0x00080000;
 inline constexpr UINT TBBS_INDETERMINATE = 0x00100000;
+
+// Sent by the frame when it is idle: the bar brings its buttons up to date
+// against its command target; wParam = disable-if-no-handler.
+inline constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
 
 // Styles of the bar's control.
 inline constexpr DWORD TBSTYLE_FLAT = 0x0800;
@@ -86,6 +91,14 @@ class QZ_EXPORT CToolBar : public QToolBar, public WidgetWindow {
   void SetOwner(HWND owner) { m_ownerHwnd = owner; }
   HWND GetOwner() const;
 
+  // Asks the target about every button's command: enabled, checked. With
+  // `disableIfNoHandler` a command the target neither answers nor handles is
+  // greyed.
+  virtual void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler);
+  // The target of WM_IDLEUPDATECMDUI (not owned); none means no update.
+  void SetCommandTarget(CCmdTarget* target) { m_commandTarget = target; }
+  CCmdTarget* GetCommandTarget() const { return m_commandTarget; }
+
   BOOL IsFloating() const { return isFloating() ? TRUE : FALSE; }
   BOOL IsHorizontal() const { return orientation() == Qt::Horizontal ? TRUE : FALSE; }
 
@@ -122,6 +135,7 @@ class QZ_EXPORT CToolBar : public QToolBar, public WidgetWindow {
   ModuleHandle m_module = nullptr;
   DWORD m_toolBarStyle = 0;
   HWND m_ownerHwnd = 0;
+  CCmdTarget* m_commandTarget = nullptr;
 };
 
 }  // namespace platform

@@ -9,9 +9,9 @@
 
 #include "platform/export.h"
 #include "platform/key_messages.h"
+#include "platform/notify.h"
 #include "platform/profile.h"
 #include "platform/widget_window.h"
-#include "strimble/notify_pending.h"
 
 inline constexpr platform::UINT SBN_ENTER = 200;
 inline constexpr platform::UINT SBN_ESCAPE = 201;
@@ -45,17 +45,13 @@ class QZ_EXPORT CQZSearchBox : public QComboBox, public platform::WidgetWindow {
   // Enter and Esc become notifications to the parent and are consumed.
   virtual BOOL PreTranslateMessage(const platform::MSG* message);
 
-  // Where the notifications go: the parent window given to Create, else the
-  // nearest ancestor widget.
-  platform::HWND NotifyTarget() const;
-
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool FilterKey(QEvent* event);
-  void Notify(platform::UINT code, std::string_view text) const;
+  void Notify(platform::UINT code, std::string_view text);
 
   BOOL m_autoHistory = TRUE;
   int m_historySize = 20;
