@@ -143,6 +143,12 @@ QIcon CToolBar::IconOf(int image) const {
   return QIcon(QPixmap::fromImage(m_strip.copy(image * width, 0, width, m_imageSize.cy)));
 }
 
+QString CToolBar::ToolTipOf(UINT id) const {
+  std::string tip = CommandToolTip(m_module, id);
+  if (tip.empty() && m_module) tip = CommandToolTip(nullptr, id);  // the program's commands
+  return QString::fromStdString(tip);
+}
+
 UINT CToolBar::GetItemID(int index) const {
   if (index < 0 || index >= GetCount()) return 0;
   return m_buttons[static_cast<std::size_t>(index)].id;
@@ -199,7 +205,7 @@ BOOL CToolBar::SetButtonInfo(int index, UINT id, UINT style, int image) {
     if (old.image != image) button.action->setIcon(IconOf(image));
     if (old.id != id) {
       button.action->setData(id);
-      button.action->setToolTip(QString::fromStdString(CommandToolTip(m_module, id)));
+      button.action->setToolTip(ToolTipOf(id));
     }
   }
   ApplyStyle(index, old.style);
@@ -211,7 +217,7 @@ void CToolBar::GetItemRect(int index, RECT* rect) const {
   *rect = RECT{};
   QWidget* widget = ButtonWidget(index);
   if (!widget) return;
-  if (layout() && !paintingActive()) layout()->activate();
+  if (layout()) layout()->activate();  // a pending layout first
   if (widget->isHidden()) return;
   const QRect r = widget->geometry();
   *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -328,9 +334,7 @@ QAction* CToolBar::MakeAction(const Button& button) {
   auto* action = new QAction(this);
   action->setData(button.id);
   action->setIcon(IconOf(button.image));
-  action->setToolTip(QString::fromStdString(CommandToolTip(m_module, button.id)));
-  if (action->toolTip().isEmpty() && m_module)
-    action->setToolTip(QString::fromStdString(CommandToolTip(nullptr, button.id)));
+  action->setToolTip(ToolTipOf(button.id));
   connect(action, &QAction::triggered, this, [this, action](bool checked) { OnTriggered(action, checked); });
   return action;
 }

@@ -138,6 +138,11 @@ TEST(FlatToolBar, LoadToolBarMakesTheButtonsAndSeparatorsWithTheirImagesAndTips)
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->toolTip(), "Connect (Ctrl+T)");
   EXPECT_EQ(qobject_cast<QToolButton*>(bar->ButtonWidget(1))->toolTip(), "");
+  // A command the library's table lacks takes its tip from the program's.
+  ProgramModule().SetString(Language::English, 10006, "Split the pane across\nVertical Split (Shift+F8)");
+  ASSERT_TRUE(bar->SetButtonInfo(1, 10006, TBBS_BUTTON, 1));
+  EXPECT_EQ(qobject_cast<QToolButton*>(bar->ButtonWidget(1))->toolTip(), "Vertical Split (Shift+F8)");
+  ASSERT_TRUE(bar->SetButtonInfo(1, 10002, TBBS_BUTTON, 1));
   const QImage icon = first->icon().pixmap(QSize(16, 15)).toImage();
   EXPECT_EQ(icon.pixelColor(8, 7), QColor(Qt::red));
   EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0);  // the grey shows the face

@@ -126,6 +126,7 @@ class QZ_EXPORT CToolBar : public QToolBar, public WidgetWindow {
   void Clear();
   QAction* MakeAction(const Button& button);
   QIcon IconOf(int image) const;
+  QString ToolTipOf(UINT id) const;
   void OnTriggered(QAction* action, bool checked);
 
   std::vector<Button> m_buttons;
