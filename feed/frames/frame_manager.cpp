@@ -32,7 +32,6 @@ void CFrameManager::Start(int ringSize) {
   m_areaCode = feed::kAnyArea;
   m_keyIndex = -1;
   m_keyArea = feed::kAnyArea;
-  m_serverTime = 0;
 }
 
 void CFrameManager::Stop() {
@@ -158,7 +157,7 @@ void CFrameManager::HandleFrame() {
   const int letter = CheckFrame();
   if (letter == 0) return;
   std::span<std::uint8_t> frame(m_frame.data(), static_cast<std::size_t>(m_frameLength));
-  if (m_decoder != nullptr) m_decoder(m_decoderContext, *this, static_cast<std::uint8_t>(letter), frame);
+  if (m_decoder != nullptr) m_decoder(m_decoderContext, static_cast<std::uint8_t>(letter), frame, m_synchronised);
   if (letter == '4') {
     // Kept as decoded; turned into its scrambled equivalent when asked for.
     std::memcpy(m_pageFrame.data(), m_frame.data(), static_cast<std::size_t>(m_frameLength));
