@@ -78,8 +78,8 @@ class QZ_EXPORT CFrameManager {
   std::size_t PendingBytes() const;
   void TakeFrames();
   void TakeFramesFrom(const std::uint8_t* bytes, std::size_t size);
-  // Counts a run of garbage from `from` on; returns where the next 255 is.
-  std::size_t SkipGarbage(const std::uint8_t* bytes, std::size_t size, std::size_t from);
+  // A run of garbage, or of bytes too long for a frame.
+  void CountGarbage();
   void HandleFrame();
   // The type letter of a frame that passed, or 0.
   int CheckFrame();
