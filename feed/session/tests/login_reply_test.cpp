@@ -44,12 +44,14 @@ TEST_F(LoginReply, ServerTimeDigits) {
 
 TEST_F(LoginReply, Reply) {
   const std::string head = "HPb" + std::string(16, 'x') + "202401150930";
-  const auto accepted = ReadLoginReply(head + "0  welcome");
+  const std::string welcome = head + "0  welcome";
+  const auto accepted = ReadLoginReply(welcome);
   ASSERT_TRUE(accepted);
   EXPECT_EQ(accepted->result, '0');
   EXPECT_EQ(accepted->serverTime, 1705282200);
   EXPECT_EQ(accepted->status, "  welcome");
-  const auto refused = ReadLoginReply(head + "2");
+  const std::string wrongPassword = head + "2";
+  const auto refused = ReadLoginReply(wrongPassword);
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->result, '2');
   EXPECT_EQ(refused->status, "");

@@ -17,7 +17,7 @@ struct LoginReply {
   // period expired, '4' host system error.
   char result = 0;
   std::int32_t serverTime = 0;  // seconds since 1970; 0 when the digits are not a time
-  std::string_view status;      // what follows the result character
+  std::string_view status;      // what follows the result character, in the text read
 };
 
 // Nothing unless the text starts with "HPb" and holds at least 32 bytes.
