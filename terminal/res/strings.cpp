@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "color_strings.h"
 #include "platform/string_table.h"
 
 namespace qelres {
@@ -45,7 +46,10 @@ constexpr platform::StringEntry kQuoteFieldStrings[] = {
 
 void RegisterProgramStrings() {
   static std::once_flag once;
-  std::call_once(once, [] { platform::ProgramModule().AddStrings(kQuoteFieldStrings); });
+  std::call_once(once, [] {
+    platform::ProgramModule().AddStrings(kQuoteFieldStrings);
+    platform::ProgramModule().AddStrings(ColorStrings());
+  });
 }
 
 }  // namespace qelres
