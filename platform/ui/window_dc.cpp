@@ -33,7 +33,10 @@ WindowBackBuffer::WindowBackBuffer(QWidget* widget) : m_widget(widget) { FitWidg
 
 WindowBackBuffer* WindowBackBuffer::Of(QWidget* widget) {
   if (!widget) return nullptr;
-  auto* filter = widget->findChild<BackBufferFilter*>(QString(), Qt::FindDirectChildrenOnly);
+  // Not findChild: without its own meta-object the filter would match any child.
+  BackBufferFilter* filter = nullptr;
+  for (QObject* child : widget->children())
+    if ((filter = dynamic_cast<BackBufferFilter*>(child))) break;
   if (!filter) {
     filter = new BackBufferFilter(widget);
     widget->installEventFilter(filter);
