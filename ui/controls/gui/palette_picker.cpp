@@ -127,8 +127,8 @@ void CQZDrawPal::OnPaint(platform::CDC& dc) {
 
 void CQZDrawPal::OnLButtonDown(platform::POINT point) {
   if (m_selected < GetShownCount()) {
-    platform::CClientDC dc(Window());
-    PaintOutRect(&dc, &m_rects[static_cast<std::size_t>(m_selected)], platform::GetSysColor(platform::COLOR_BTNFACE));
+    std::unique_ptr<platform::CClientDC> dc = Window()->GetDC();
+    PaintOutRect(dc.get(), &m_rects[static_cast<std::size_t>(m_selected)], platform::GetSysColor(platform::COLOR_BTNFACE));
   }
   for (int i = 0; i < GetShownCount(); ++i) {
     if (!PtInRect(m_rects[static_cast<std::size_t>(i)], point)) continue;

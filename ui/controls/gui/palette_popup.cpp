@@ -88,7 +88,8 @@ BOOL CQZPal::Show(platform::CWnd* owner, platform::CPalette& palette, int cell, 
   }
   PlaceButton(buttonText);
 
-  platform::CClientDC dc(Window());
+  std::unique_ptr<platform::CClientDC> client = Window()->GetDC();
+  platform::CDC& dc = *client;
   platform::CBrush face(platform::GetSysColor(platform::COLOR_BTNFACE));
   const platform::HBRUSH old = dc.SelectObject(face.GetSafeHandle());
   dc.Rectangle(0, 0, width, height);
@@ -163,8 +164,7 @@ void CQZPal::OnMouseMove(platform::POINT point) {
   if (m_withButton && m_armed) SetButtonPushed(InButton(point));
   if (!PtInRect(m_swatchArea, point) && m_hot < m_count) {
     if (m_armed) {
-      platform::CClientDC dc(window);
-      DrawSwatch(dc, m_hot);
+      DrawSwatch(*window->GetDC(), m_hot);
     }
     m_hot = m_count;
     return;
@@ -176,9 +176,9 @@ void CQZPal::OnMouseMove(platform::POINT point) {
       const int previous = m_hot;
       m_hot = i;
       if (m_armed) {
-        platform::CClientDC dc(window);
-        DrawHotFrame(dc, i);
-        if (previous < m_count) DrawSwatch(dc, previous);
+        std::unique_ptr<platform::CClientDC> dc = window->GetDC();
+        DrawHotFrame(*dc, i);
+        if (previous < m_count) DrawSwatch(*dc, previous);
       }
     }
     break;

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "platform/window_dc.h"
 
 namespace larkwin {
 
@@ -20,15 +19,25 @@ void SwatchWindow::Paint(platform::CDC& dc, const platform::RECT& part) {
   onPaint(dc);
 }
 
+std::unique_ptr<platform::CClientDC> SwatchWindow::GetDC() {
+  if (!m_painted) {
+    m_painted = true;
+    platform::CClientDC dc(this);
+    Paint(dc, platform::RECT{0, 0, width(), height()});
+  }
+  return std::make_unique<platform::CClientDC>(this);
+}
+
 void SwatchWindow::Redraw(const platform::RECT& part) {
-  platform::CClientDC dc(this);
-  dc.IntersectClipRect(part);
-  Paint(dc, part);
+  std::unique_ptr<platform::CClientDC> dc = GetDC();
+  dc->IntersectClipRect(part);
+  Paint(*dc, part);
 }
 
 void SwatchWindow::paintEvent(QPaintEvent* e) {
   platform::CPaintDC dc(this, e);
   Paint(dc, dc.m_rcPaint);
+  m_painted = true;
 }
 
 void SwatchWindow::Forward(platform::UINT message, QMouseEvent* e) {

@@ -6,8 +6,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "platform/dc.h"
+#include "platform/window_dc.h"
 #include "platform/widget_window.h"
 
 namespace larkwin {
@@ -22,6 +24,9 @@ class SwatchWindow final : public QWidget, public platform::WidgetWindow {
   // Esc goes to the handle only: a popup must not close by itself.
   bool m_keepEscape = false;
 
+  // Draws outside painting. A window not painted yet is painted into its
+  // buffer first, so that the drawing lands on the whole window.
+  std::unique_ptr<platform::CClientDC> GetDC();
   // Erases and paints that part now, as a repaint of it would.
   void Redraw(const platform::RECT& part);
 
@@ -38,6 +43,7 @@ class SwatchWindow final : public QWidget, public platform::WidgetWindow {
   void Paint(platform::CDC& dc, const platform::RECT& part);
 
   platform::COLORREF m_background;
+  bool m_painted = false;
 };
 
 }  // namespace larkwin

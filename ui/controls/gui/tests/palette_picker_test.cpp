@@ -132,6 +132,8 @@ TEST_F(DrawPalTest, AClickOnAnotherSwatchIsSentOnceAndMovesTheFrame) {
   QTest::mouseClick(widget, Qt::LeftButton, {}, Centre(picker.GetSwatchRect(20)));
   EXPECT_EQ(parent.Of(WM_PALSELCHANGE).size(), 1u);
   QImage image = Grab(widget, "draw_pal_clicked");
+  // Clicked before it ever painted: the rest of the window is there too.
+  EXPECT_EQ(image.pixelColor(Centre(picker.GetSwatchRect(200))), QColourOf(200));
   const RECT twenty = picker.GetSwatchRect(20);
   EXPECT_EQ(image.pixelColor(Centre(twenty).x(), twenty.top - 3), QColorOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
   EXPECT_EQ(image.pixelColor(Centre(picker.GetSwatchRect(0)).x(), picker.GetSwatchRect(0).top - 3),
