@@ -28,9 +28,7 @@ QZ_IMPLEMENT_SERIAL(CQZPal, platform::CObject, platform::kNoSchema)
 
 CQZPal::CQZPal() = default;
 
-CQZPal::~CQZPal() {
-  m_hiding = true;  // no cancel mode from a window on its way out
-}
+CQZPal::~CQZPal() = default;
 
 larkwin::SwatchWindow* CQZPal::Window() const { return static_cast<larkwin::SwatchWindow*>(GetWidget()); }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "larkwin/dialog_templates.h"
 #include "platform/dc.h"
 #include "platform/dialog_items.h"
 #include "platform/message_box.h"
@@ -282,6 +283,32 @@ TEST_F(ColorSettingsTest, ADoubleClickOnACustomCellMixesItAndOnAFixedCellOnlySel
   EXPECT_EQ(dialog->GetNewColor(), chosen);
   EXPECT_EQ(dialog->GetColorSet().m_colors[0], chosen);
   EXPECT_EQ(source.m_customColors[0], 0x02FFFFFFu);
+}
+
+TEST_F(ColorSettingsTest, RunModalTheDialogHandsBackItsCopyAfterOk) {
+  CColorSettingsDlg dialog(source, owner.GetWidget());
+  OnNextModal([this](QWidget* modal) {
+    auto* settings = dynamic_cast<CColorSettingsDlg*>(modal);
+    ASSERT_NE(settings, nullptr);
+    Select(*settings, Tree(*settings)->topLevelItem(3)->child(0));  // tick chart background
+    ClickCell(*settings, 6, 1);                                     // FFFBF0
+    QTest::mouseClick(settings->GetDlgItem(IDOK), Qt::LeftButton);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetColorSet().m_colors[120], 0x02F0FBFFu);
+  EXPECT_EQ(source.m_colors[120], 0x02FFFFFFu);
+}
+
+TEST_F(ColorSettingsTest, WithoutItsGridPlaceTheDialogEndsCancelled) {
+  const larkwin::FoundTemplate real = larkwin::FindDialogTemplate(qel::ShellResources(), "#216");
+  ASSERT_TRUE(real.dialog);
+  larkwin::RegisterDialogTemplate(nullptr, "#216", {[real](QDialog& dialog, ModuleHandle module) {
+                                    real.dialog->build(dialog, module);
+                                    delete FindDlgItem(&dialog, qel::IDC_COLOR_GRID);
+                                  }});
+  CColorSettingsDlg dialog(source, owner.GetWidget());
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  larkwin::RegisterDialogTemplate(nullptr, "#216", *real.dialog);
 }
 
 TEST(ColorChooseDlg, ThePaletteLaysOutByItsSizeAndAPickedEntryBecomesTheColour) {
