@@ -175,14 +175,14 @@ QColor CDC::ColourOf(COLORREF colour) const {
 
 HPEN CDC::SelectObject(HPEN pen) {
   if (!pen) return nullptr;
-  HPEN old = m_penHandle ? m_penHandle : GetStockPen(BLACK_PEN);
+  HPEN old = m_penHandle;
   m_penHandle = pen;
   return old;
 }
 
 HBRUSH CDC::SelectObject(HBRUSH brush) {
   if (!brush) return nullptr;
-  HBRUSH old = m_brushHandle ? m_brushHandle : GetStockBrush(WHITE_BRUSH);
+  HBRUSH old = m_brushHandle;
   m_brushHandle = brush;
   return old;
 }
@@ -322,11 +322,32 @@ void CDC::FillWithBrush(const QRect& rect, const QBrush& brush, QPainter::Compos
   ApplyMode(mode);
   if (brush.style() == Qt::SolidPattern) {
     m_painter->fillRect(rect, brush.color());
-  } else {
+  } else if (m_raster || brush.style() != Qt::TexturePattern) {
     m_painter->setBrushOrigin(m_brushOrg.x - m_viewportOrg.x, m_brushOrg.y - m_viewportOrg.y);
     m_painter->fillRect(rect, ResolvedBrush(brush));
+  } else {
+    FillPatternInRuns(rect, ResolvedBrush(brush).textureImage());
   }
   ApplyMode(QPainter::CompositionMode_SourceOver);
+}
+
+// A printer would smooth a pattern image: paint it as runs of one colour.
+void CDC::FillPatternInRuns(const QRect& rect, const QImage& pattern) {
+  if (pattern.isNull()) return;
+  const int pw = pattern.width(), ph = pattern.height();
+  const int ox = m_brushOrg.x - m_viewportOrg.x, oy = m_brushOrg.y - m_viewportOrg.y;
+  auto colourAt = [&](int x, int y) { return pattern.pixel(((x - ox) % pw + pw) % pw, ((y - oy) % ph + ph) % ph); };
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    int start = rect.left();
+    QRgb colour = colourAt(start, y);
+    for (int x = rect.left() + 1; x <= rect.right() + 1; ++x) {
+      const QRgb next = x <= rect.right() ? colourAt(x, y) : ~colour;
+      if (next == colour) continue;
+      m_painter->fillRect(start, y, x - start, 1, QColor::fromRgb(colour));
+      start = x;
+      colour = next;
+    }
+  }
 }
 
 Point CDC::MoveTo(int x, int y) { return std::exchange(m_position, Point{x, y}); }
@@ -524,7 +545,7 @@ BOOL CDC::DrawEdge(RECT* rect, UINT edge, UINT flags) {
       {BDR_RAISEDOUTER, BDR_SUNKENOUTER, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
       {BDR_RAISEDINNER, BDR_SUNKENINNER, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT},
   };
-  const QWidget* widget = dynamic_cast<const QWidget*>(m_painter->device());
+  const QWidget* widget = m_colourWidget ? m_colourWidget : dynamic_cast<const QWidget*>(m_painter->device());
   RECT r = *rect;
   for (const Border& border : kBorders) {
     if (r.IsRectEmpty()) break;

@@ -66,6 +66,7 @@ void WindowBackBuffer::Show(const QRegion& region) {
 CPaintDC::CPaintDC(QWidget* widget, const QPaintEvent* event)
     : CDC(), m_buffer(WindowBackBuffer::Of(widget)), m_region(event ? event->region() : QRegion(widget->rect())) {
   Begin(&m_buffer->Image(), nullptr);
+  SetColourWidget(widget);
   if (QPainter* painter = GetPainter()) painter->setClipRegion(m_region);
   const QRect bounds = m_region.boundingRect();
   m_rcPaint = RECT{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
@@ -78,6 +79,7 @@ CPaintDC::~CPaintDC() {
 
 CClientDC::CClientDC(QWidget* widget) : CDC(), m_buffer(WindowBackBuffer::Of(widget)) {
   Begin(&m_buffer->Image(), nullptr);
+  SetColourWidget(widget);
 }
 
 CClientDC::~CClientDC() {

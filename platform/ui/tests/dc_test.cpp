@@ -225,6 +225,41 @@ TEST(CDC, EdgesTakeTheWidgetsSystemColours) {
   EXPECT_EQ(At(image, 5, 0), RGB(100, 90, 80));
   EXPECT_EQ(At(image, 0, 5), RGB(100, 90, 80));
   EXPECT_EQ(At(image, 6, 0), kWhite);
+
+  // A raised edge: light outside top-left, dark shadow outside bottom-right,
+  // highlight and shadow inside; the bottom-left corner is the bottom's.
+  QImage edge = WhiteImage(10, 10);
+  {
+    CDC dc(&edge);
+    dc.SetColourWidget(&widget);
+    RECT r{0, 0, 8, 8};
+    dc.DrawEdge(&r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+    EXPECT_EQ(r, (RECT{2, 2, 6, 6}));
+  }
+  EXPECT_EQ(At(edge, 0, 0), RGB(200, 201, 202));
+  EXPECT_EQ(At(edge, 7, 0), RGB(1, 2, 3));
+  EXPECT_EQ(At(edge, 0, 7), RGB(1, 2, 3));
+  EXPECT_EQ(At(edge, 1, 1), RGB(250, 240, 230));
+  EXPECT_EQ(At(edge, 6, 3), RGB(100, 90, 80));
+  EXPECT_EQ(At(edge, 3, 3), RGB(10, 20, 30));
+  EXPECT_EQ(At(edge, 8, 8), kWhite);
+}
+
+TEST(CDC, PolygonsFillByTheChosenRule) {
+  // A five-pointed star drawn in one stroke: its middle is wound twice.
+  const POINT star[5] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+  for (int mode : {WINDING, ALTERNATE}) {
+    QImage image = WhiteImage(21, 21);
+    {
+      CDC dc(&image);
+      dc.SelectStockObject(NULL_PEN);
+      dc.SelectStockObject(BLACK_BRUSH);
+      dc.SetPolyFillMode(mode);
+      dc.Polygon(star, 5);
+    }
+    EXPECT_EQ(At(image, 10, 10), mode == WINDING ? kBlack : kWhite) << mode;
+    EXPECT_EQ(At(image, 10, 3), kBlack) << mode;  // the top point
+  }
 }
 
 }  // namespace

@@ -178,7 +178,8 @@ class QZ_EXPORT CDC {
   void SelectStockObject(int index);
   HPEN GetCurrentPen() const { return m_penHandle; }
   HBRUSH GetCurrentBrush() const { return m_brushHandle; }
-  HFONT GetCurrentFont() const { return m_fontHandle; }
+  // The selected font, or the device's own.
+  HFONT GetCurrentFont() const { return m_fontHandle ? m_fontHandle : const_cast<QFont*>(&m_defaultFont); }
   // Palettes are kept for palette-index colours; nothing else changes.
   CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
   UINT RealizePalette() { return 0; }
@@ -253,6 +254,9 @@ class QZ_EXPORT CDC {
 
   // The Qt colour of a colour value with this context's palette.
   QColor ColourOf(COLORREF colour) const;
+  // The window whose palette gives the system colours of DrawEdge (the
+  // device itself when it is a widget, else the application's).
+  void SetColourWidget(const QWidget* widget) { m_colourWidget = widget; }
 
  protected:
   void Begin(QPaintDevice* device, QPainter* borrowed);
@@ -263,6 +267,7 @@ class QZ_EXPORT CDC {
   void ApplyMode(QPainter::CompositionMode mode);
   QPainter::CompositionMode PenMode() const;
   void FillWithBrush(const QRect& rect, const QBrush& brush, QPainter::CompositionMode mode);
+  void FillPatternInRuns(const QRect& rect, const QImage& pattern);
   QBrush ResolvedBrush(const QBrush& brush) const;
   QPen ResolvedPen() const;
   void DrawThinLine(Point from, Point to, const QColor& colour);
@@ -276,9 +281,10 @@ class QZ_EXPORT CDC {
   bool m_raster = true;
   bool m_memory = false;
   HBITMAP m_bitmap = nullptr;
+  const QWidget* m_colourWidget = nullptr;
 
-  HPEN m_penHandle = nullptr;
-  HBRUSH m_brushHandle = nullptr;
+  HPEN m_penHandle = GetStockPen(BLACK_PEN);
+  HBRUSH m_brushHandle = GetStockBrush(WHITE_BRUSH);
   HFONT m_fontHandle = nullptr;
   CPalette* m_palette = nullptr;
   QFont m_defaultFont;
