@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "app_palette.h"
+#include "qelboarddraw/draw_helpers.h"
 
 namespace qel {
 
 QZ_IMPLEMENT_SERIAL(CColorSet, platform::CObject, 1)
 
 CColorSet::CColorSet() : m_colors(*ColorScheme(1)) {
-  CreateAppPalette(m_palette);
+  ::CreateAppPalette(m_palette);
   m_customColors.fill(PaletteRelative(platform::RGB(255, 255, 255)));
 }
 
