@@ -119,7 +119,14 @@ TEST_F(ColorSettingsTest, TheTreeShowsSixGroupsAndTheQuoteFieldsThatHaveAColour)
   EXPECT_EQ(candle.back(), 66);
   EXPECT_EQ(Children(tree->topLevelItem(1)).back(), "MACD Dif-EMA(Dif)-");
 
+  // An open group shows the open folder of bitmap 56, a closed one the closed folder.
+  const QColor open(255, 240, 176);
+  const auto iconPixel = [](QTreeWidgetItem* item) { return item->icon(0).pixmap(16, 16).toImage().pixelColor(8, 10); };
+  EXPECT_NE(iconPixel(tree->topLevelItem(0)), open);
   tree->expandAll();
+  EXPECT_EQ(iconPixel(tree->topLevelItem(0)), open);
+  tree->collapseItem(tree->topLevelItem(5));
+  EXPECT_NE(iconPixel(tree->topLevelItem(5)), open);
   tree->scrollToItem(tree->topLevelItem(0)->child(0));
   const QImage image = Grab(dialog.get(), "color_settings_tree");
   // The swatch of "Background" (white) left of its text, and of "Flash" (red).
