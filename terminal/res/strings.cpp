@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "color_strings.h"
 #include "platform/string_table.h"
 
 namespace qelres {
@@ -52,6 +53,7 @@ void RegisterProgramStrings() {
   static std::once_flag once;
   std::call_once(once, [] {
     platform::ProgramModule().AddStrings(kQuoteFieldStrings);
+    platform::ProgramModule().AddStrings(ColorStrings());
     platform::ProgramModule().AddStrings(kChartStrings);
   });
 }

@@ -82,3 +82,22 @@ TEST(WindowDC, DrawingOutsidePaintingIsShownWithoutPaintingAndASecondXorRestores
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowDC, AWindowWithChildWidgetsKeepsOneBuffer) {
+  QWidget window;
+  window.resize(40, 30);
+  auto* child = new QWidget(&window);  // made before the buffer
+  child->setGeometry(30, 20, 5, 5);
+  {
+    platform::CClientDC dc(&window);
+    dc.FillSolidRect(platform::RECT{0, 0, 10, 10}, platform::RGB(255, 0, 0));
+  }
+  platform::WindowBackBuffer* buffer = platform::WindowBackBuffer::Of(&window);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(platform::WindowBackBuffer::Of(&window), buffer);
+  EXPECT_EQ(buffer->Image().pixelColor(5, 5), QColor(255, 0, 0));
+}
+
+}  // namespace
