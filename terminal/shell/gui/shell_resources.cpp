@@ -45,15 +45,15 @@ void OkCancel(QDialog& dialog, platform::Language language, int top, int right) 
 void BuildColorSettings(QDialog& dialog, platform::ModuleHandle) {
   const platform::Language language = platform::ActiveLanguage();
   dialog.setWindowTitle(kSettingsTitle.In(language));
-  dialog.setFixedSize(430, 310);
+  dialog.setFixedSize(450, 310);
   Place(new QTreeWidget(&dialog), IDC_COLOR_TREE, 10, 10, 200, 255);
   Place(new QLabel(&dialog), IDC_COLOR_GRID, 220, 10, 200, 200);
   Place(new QLabel(kNewColor.In(language), &dialog), 0, 220, 220, 80, 20);
   Place(new QLabel(&dialog), IDC_NEW_COLOR, 300, 220, 50, 20);
   Place(new QLabel(kOldColor.In(language), &dialog), 0, 220, 245, 80, 20);
   Place(new QLabel(&dialog), IDC_OLD_COLOR, 300, 245, 50, 20);
-  Place(new QCheckBox(kApply.In(language), &dialog), IDC_COLOR_PREVIEW, 360, 220, 65, 20);
-  OkCancel(dialog, language, 276, 420);
+  Place(new QCheckBox(kApply.In(language), &dialog), IDC_COLOR_PREVIEW, 358, 220, 86, 20);
+  OkCancel(dialog, language, 276, 440);
 }
 
 void BuildColorChoose(QDialog& dialog, platform::ModuleHandle) {
