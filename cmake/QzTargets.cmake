@@ -31,7 +31,10 @@ function(qz_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE
     QZ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # Test names come from the suites' name generators alone: a parameter's
+  # printed bytes would change the name from run to run.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
 endfunction()
