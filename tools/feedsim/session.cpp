@@ -42,11 +42,11 @@ void Session::OnBytes(std::span<const std::uint8_t> bytes) {
     std::optional<Request> request = ParseRequest(text);
     if (!request) {
       ++m_counters.badRequests;
-      if (m_log) m_log("not a request: " + text);
+      if (m_log) m_log("not a request: " + LoggedRequest(text));
       continue;
     }
     ++m_counters.requests;
-    if (m_log) m_log("request: " + text);
+    if (m_log) m_log("request: " + LoggedRequest(text));
     Handle(*request);
   }
   m_counters.badRequests += m_reader.BadFrames() - badBefore;
