@@ -36,5 +36,14 @@ function(qz_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+    TEST_LIST ${name}_TESTS)
+  # Each test makes its scratch and grab folders under the build tree's
+  # test-tmp, not in the shared /tmp. The discovery splits a PROPERTIES list
+  # on every semicolon, so the environment is set once the tests are known.
+  set(scratch ${CMAKE_BINARY_DIR}/test-tmp)
+  file(MAKE_DIRECTORY ${scratch})
+  set(environment QT_QPA_PLATFORM=offscreen TMPDIR=${scratch} ${ARG_ENV})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${script} "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
