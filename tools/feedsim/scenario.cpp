@@ -1,11 +1,11 @@
 #include "feedsim/scenario.h"
 
 #include <cerrno>
-#include <charconv>
 #include <fstream>
 #include <sstream>
 
 #include "platform/text_codec.h"
+#include "whole_number.h"
 
 namespace feedsim {
 
@@ -26,12 +26,6 @@ std::vector<std::string_view> Words(std::string_view line, std::size_t count, st
   at = line.find_first_not_of(" \t", std::min(at, line.size()));
   *rest = at == std::string_view::npos ? std::string_view{} : line.substr(at);
   return words;
-}
-
-template <class T>
-bool Number(std::string_view text, T& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc{} && end == text.data() + text.size();
 }
 
 bool IsCode(std::string_view code) { return !code.empty() && code.size() <= 4; }
@@ -119,8 +113,8 @@ std::optional<Scenario> ParseScenario(std::string_view text, std::string* error)
     } else if (keyword == "quote") {
       const auto w = Words(rest, 6, &rest);
       QuoteDef quote;
-      if (w.size() != 6 || !IsCode(w[0]) || !IsCode(w[1]) || !Number(w[2], quote.kind) ||
-          !Number(w[3], quote.decimals) || !Number(w[4], quote.previousClose) || !Number(w[5], quote.lot) ||
+      if (w.size() != 6 || !IsCode(w[0]) || !IsCode(w[1]) || !WholeNumber(w[2], quote.kind) ||
+          !WholeNumber(w[3], quote.decimals) || !WholeNumber(w[4], quote.previousClose) || !WholeNumber(w[5], quote.lot) ||
           quote.previousClose <= 0 || quote.lot <= 0 || quote.decimals < 0 || quote.decimals > 6 ||
           !((quote.kind >= 0 && quote.kind <= 5) || quote.kind == 9)) {
         return fail("quote CODE EXCHANGE KIND DECIMALS PREVCLOSE LOT NAME");
@@ -132,8 +126,8 @@ std::optional<Scenario> ParseScenario(std::string_view text, std::string* error)
     } else if (keyword == "page") {
       const auto w = Words(rest, 4, &rest);
       PageDef page;
-      if (w.size() != 4 || !IsCode(w[0]) || !IsCode(w[1]) || !Number(w[2], page.pageKind) ||
-          !Number(w[3], page.rowsPerSegment) || page.pageKind < 1 || page.pageKind > 3 || page.rowsPerSegment < 1 ||
+      if (w.size() != 4 || !IsCode(w[0]) || !IsCode(w[1]) || !WholeNumber(w[2], page.pageKind) ||
+          !WholeNumber(w[3], page.rowsPerSegment) || page.pageKind < 1 || page.pageKind > 3 || page.rowsPerSegment < 1 ||
           page.rowsPerSegment > 207) {
         return fail("page ID GROUP KIND ROWS NAME");
       }
@@ -150,7 +144,7 @@ std::optional<Scenario> ParseScenario(std::string_view text, std::string* error)
       for (PageDef& candidate : scenario.pages) {
         if (w.size() == 2 && SameCode(candidate.id, w[0])) page = &candidate;
       }
-      if (!page || !Number(w[1], row) || row < 0 || row >= page->TotalRows()) {
+      if (!page || !WholeNumber(w[1], row) || row < 0 || row >= page->TotalRows()) {
         return fail("row ID N TEXT, after the page and within its rows");
       }
       page->rows[static_cast<std::size_t>(row)] = Padded(ToBig5(rest), kRowWidth);

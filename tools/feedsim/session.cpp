@@ -19,10 +19,8 @@ constexpr std::size_t kMaxPlainPayload = 512 - 7;
 constexpr std::size_t kMinQuoteText = 12;
 
 // A request as the log shows it: its Big5 in UTF-8, a login's password hidden.
-std::string LoggedText(std::string text, bool login = false) {
-  if (login && text.size() >= kUserIdLength)
-    std::fill(text.end() - static_cast<std::ptrdiff_t>(kUserIdLength), text.end(), '*');
-  return platform::TextCodec::Instance().ToUtf8(platform::kTextModeBig5, text);
+std::string LoggedText(std::string_view text) {
+  return platform::TextCodec::Instance().ToUtf8(platform::kTextModeBig5, LoggedRequest(text));
 }
 
 std::string PageItem(int row, const std::string& text) {
@@ -54,7 +52,7 @@ void Session::OnBytes(std::span<const std::uint8_t> bytes) {
       continue;
     }
     ++m_counters.requests;
-    if (m_log) m_log("request: " + LoggedText(text, request->kind == 'a'));
+    if (m_log) m_log("request: " + LoggedText(text));
     Handle(*request);
   }
   m_counters.badRequests += m_reader.BadFrames() - badBefore;

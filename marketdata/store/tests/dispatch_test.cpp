@@ -128,8 +128,8 @@ class DispatchTest : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "HKT-8", 1);
     tzset();
-    char pattern[] = "/tmp/tessary-dispatch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessary-dispatch-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
     m_window = std::make_unique<RecordingWindow>();
     ASSERT_EQ(TessaryInitEx1(m_window->GetSafeHwnd(), m_folder.c_str(), 5, 0), 1);

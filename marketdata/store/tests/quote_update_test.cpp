@@ -30,6 +30,9 @@ struct QuoteCase {
   std::vector<std::string> statuses = {};  // the status text at each notification, when checked
 };
 
+// A case prints as its name, so test lists and failures name it.
+void PrintTo(const QuoteCase& c, std::ostream* out) { *out << c.name; }
+
 const QuoteCase kCases[] = {
     {"trade with volume on a traded kind",
      3,
@@ -169,8 +172,12 @@ TEST_P(QuoteUpdateTest, AppliesFieldUpdates) {
 INSTANTIATE_TEST_SUITE_P(Cases, QuoteUpdateTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) {
                            std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           for (const char* p = info.param.name; *p; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p)))
+                               name += *p;
+                             else if (!name.empty() && name.back() != '_')
+                               name += '_';
+                           }
                            return name;
                          });
 

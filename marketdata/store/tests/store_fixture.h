@@ -122,8 +122,8 @@ class StoreTest : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "HKT-8", 1);
     tzset();
-    char pattern[] = "/tmp/tessary-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessary-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
     ASSERT_TRUE(Start());
   }

@@ -107,8 +107,8 @@ class RoadTest : public ::testing::Test {
   void Begin(const std::string& address) {
     setenv("TZ", "HKT-8", 1);
     tzset();
-    char pattern[] = "/tmp/feedsim-road-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "feedsim-road-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
     m_address = address;
     m_scenario = feedsim::DemoScenario(61);
