@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cormist/da32.h"
-#include "page_cache.h"
 #include "platform/paths.h"
 #include "symbols.h"
 
@@ -21,18 +20,6 @@ void WriteBlanks(CQZDFStream& stream, int size) {
   stream.Seek(0, platform::CFile::begin);
   stream.Write(blanks.data(), blanks.size());
 }
-
-// Holds a page symbol's lock (the pages table's section) for a scope.
-class PageLock {
- public:
-  explicit PageLock(CPageSymbol& page) : m_page(page) { m_page.Lock(); }
-  ~PageLock() { m_page.Unlock(); }
-  PageLock(const PageLock&) = delete;
-  PageLock& operator=(const PageLock&) = delete;
-
- private:
-  CPageSymbol& m_page;
-};
 
 }  // namespace
 
@@ -112,7 +99,6 @@ BOOL CPageDatabase::EnsurePageItem(CPageSymbol& page) {
 }
 
 BOOL CPageDatabase::RemovePageItem(CPageSymbol& page) {
-  if (m_pCache) m_pCache->AgePage(page, TRUE, 0);
   page.SetTextChecked(false);
   if (!m_bInUse) return TRUE;
   if (!RemoveItem(ItemName(page).c_str())) return FALSE;
@@ -120,27 +106,18 @@ BOOL CPageDatabase::RemovePageItem(CPageSymbol& page) {
   return TRUE;
 }
 
-int CPageDatabase::ReadPageText(CPageSymbol& page, int dataRow, int column, int count, char* buffer, BOOL direct) {
+int CPageDatabase::ReadPageText(CPageSymbol& page, int dataRow, int column, int count, char* buffer) {
   if (page.IsRemoved() || !buffer) return 0;
   const int span = tessary::PageTextSpan(page.TotalRows(), dataRow, column, count);
   if (span <= 0) return 0;
-  const int offset = dataRow * kPageColumns + column;
-  if (!direct) {
-    if (!m_pCache) return 0;
-    std::lock_guard hold(m_pCache->m_lock);
-    const char* text = m_pCache->GetPageData(page);
-    if (!text) return 0;
-    std::memcpy(buffer, text + offset, static_cast<std::size_t>(span));
-    return span;
-  }
-  PageLock hold(page);
+  std::lock_guard hold(page);
   std::memset(buffer, ' ', static_cast<std::size_t>(span));
   if (!EnsurePageItem(page)) return 0;
   if (!m_bInUse) return span;
   try {
     CQZDFStream stream;
     if (!FindItem(ItemName(page).c_str(), &stream)) return 0;
-    stream.Seek(offset, platform::CFile::begin);
+    stream.Seek(dataRow * kPageColumns + column, platform::CFile::begin);
     return static_cast<int>(stream.Read(buffer, static_cast<std::size_t>(span)));
   } catch (...) {
     cormist::RecordCurrentException();
@@ -148,31 +125,17 @@ int CPageDatabase::ReadPageText(CPageSymbol& page, int dataRow, int column, int 
   }
 }
 
-int CPageDatabase::WritePageText(CPageSymbol& page, int dataRow, int column, int count, const char* text,
-                                 BOOL direct) {
+int CPageDatabase::WritePageText(CPageSymbol& page, int dataRow, int column, int count, const char* text) {
   if (page.IsRemoved() || !text) return 0;
   const int span = tessary::PageTextSpan(page.TotalRows(), dataRow, column, count);
   if (span <= 0) return 0;
-  const int offset = dataRow * kPageColumns + column;
-  if (!direct) {
-    if (!m_pCache) return 0;
-    std::lock_guard hold(m_pCache->m_lock);
-    char* cached = m_pCache->GetPageData(page);
-    if (!cached) return 0;
-    // A write that changes nothing marks nothing.
-    if (std::memcmp(cached + offset, text, static_cast<std::size_t>(span)) != 0) {
-      std::memcpy(cached + offset, text, static_cast<std::size_t>(span));
-      m_pCache->SetPageDirty(page, TRUE);
-    }
-    return span;
-  }
-  PageLock hold(page);
+  std::lock_guard hold(page);
   if (!EnsurePageItem(page)) return 0;
   if (!m_bInUse) return span;
   try {
     CQZDFStream stream;
     if (!FindItem(ItemName(page).c_str(), &stream)) return 0;
-    stream.Seek(offset, platform::CFile::begin);
+    stream.Seek(dataRow * kPageColumns + column, platform::CFile::begin);
     stream.Write(text, static_cast<std::size_t>(span));
   } catch (...) {
     cormist::RecordCurrentException();

@@ -35,17 +35,17 @@ class PageCacheTest : public ::testing::Test {
 
   std::string Read(CPageSymbol& page, int row, int count) {
     std::string text(static_cast<std::size_t>(count), '?');
-    text.resize(static_cast<std::size_t>(m_database.ReadPageText(page, row, 0, count, text.data(), FALSE)));
+    text.resize(static_cast<std::size_t>(m_cache.ReadPageText(page, row, 0, count, text.data())));
     return text;
   }
 
   int Write(CPageSymbol& page, int row, int column, const std::string& text) {
-    return m_database.WritePageText(page, row, column, static_cast<int>(text.size()), text.data(), FALSE);
+    return m_cache.WritePageText(page, row, column, static_cast<int>(text.size()), text.data());
   }
 
   std::vector<std::unique_ptr<CPageSymbol>> m_pages;
+  CPageDatabase m_database;
   CPageCache m_cache;
-  CPageDatabase m_database{&m_cache};
 };
 
 TEST_F(PageCacheTest, TheLeastRecentlyUsedPageLendsItsBufferToTheNext) {
@@ -139,10 +139,10 @@ TEST_F(PageCacheTest, WritesAndReadsStayOnThePage) {
   for (Case c : {Case{19, 0, 100, 80}, {19, 79, 100, 1}, {0, 0, 1600, 1600}, {0, 0, 5000, 1600}, {19, 80, 10, 0},
                  {20, 0, 10, 0}, {-1, 0, 10, 0}, {0, -1, 10, 0}, {5, 0, -3, 0}, {5, 0, 0, 0}}) {
     std::vector<char> text(static_cast<std::size_t>(std::max(c.count, 0)), 'w');
-    EXPECT_EQ(m_database.WritePageText(page, c.row, c.column, c.count, text.data(), FALSE), c.expected)
+    EXPECT_EQ(m_cache.WritePageText(page, c.row, c.column, c.count, text.data()), c.expected)
         << c.row << "," << c.column << "," << c.count;
     std::vector<char> buffer(6000, '?');
-    EXPECT_EQ(m_database.ReadPageText(page, c.row, c.column, c.count, buffer.data(), FALSE), c.expected)
+    EXPECT_EQ(m_cache.ReadPageText(page, c.row, c.column, c.count, buffer.data()), c.expected)
         << c.row << "," << c.column << "," << c.count;
     // Nothing beyond what was read is touched.
     EXPECT_EQ(buffer[static_cast<std::size_t>(c.expected)], '?');
