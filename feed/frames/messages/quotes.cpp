@@ -13,7 +13,8 @@ namespace {
 
 enum class Slot : std::uint8_t { kNone, kPrice, kPriceOrZero, kVolume };
 
-struct SlotSpec {
+// A quote field that a place in a pair fills, and how its value reads.
+struct PairField {
   Slot kind = Slot::kNone;
   std::int32_t id = 0;
 };
@@ -23,12 +24,12 @@ struct PairLayout {
   char letter;
   int minLength;
   int required;
-  std::array<SlotSpec, 4> slots;
+  std::array<PairField, 4> slots;
 };
 
-constexpr SlotSpec P(std::int32_t id) { return {Slot::kPrice, id}; }
-constexpr SlotSpec Z(std::int32_t id) { return {Slot::kPriceOrZero, id}; }
-constexpr SlotSpec V(std::int32_t id) { return {Slot::kVolume, id}; }
+constexpr PairField P(std::int32_t id) { return {Slot::kPrice, id}; }
+constexpr PairField Z(std::int32_t id) { return {Slot::kPriceOrZero, id}; }
+constexpr PairField V(std::int32_t id) { return {Slot::kVolume, id}; }
 
 constexpr PairLayout kPairLayouts[] = {
     {'l', 11, 1, {Z(12), V(20)}},
