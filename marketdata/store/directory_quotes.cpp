@@ -70,18 +70,9 @@ BOOL CSymbolDirectory::AddQuote(tagQZIQuoteSymbol& quote) {
 }
 
 BOOL CSymbolDirectory::RemoveQuote(const char* code) {
-  if (!Ready(kQuotes) || !code) return FALSE;
-  std::lock_guard hold(*TableOf(kQuotes));
-  CQuoteSymbol* quote = TableOf(kQuotes)->Find<CQuoteSymbol>(code);
-  if (!quote) return TRUE;
-  if (!m_symbolFile.RemoveItem(tessary::kQuotePrefix, quote->ItemKey())) return FALSE;
   // The symbol's item is gone, so the quote goes even when its ticks cannot.
-  m_ticks.QuoteRemoved(*quote);
-  TableOf(kQuotes)->RemoveEntry(quote->Rec().code);
-  if (TableOf(kQuotesByExtCode)->Find<CQuoteSymbol>(quote->Rec().extCode) == quote)
-    TableOf(kQuotesByExtCode)->RemoveEntry(quote->Rec().extCode);
-  Retire(quote);
-  return TRUE;
+  return RemoveNamed<CQuoteSymbol>(kQuotes, kQuotesByExtCode, &tagQZIQuoteSymbol::extCode, tessary::kQuotePrefix,
+                                   code, [&](CQuoteSymbol& quote) { m_ticks.QuoteRemoved(quote); });
 }
 
 bool CSymbolDirectory::QuoteCounts(const tagQZIQuoteSymbol& quote, const char* exchange, bool allDigits,

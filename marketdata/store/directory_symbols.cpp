@@ -75,16 +75,9 @@ BOOL CSymbolDirectory::AddPage(const tagQZIPageSymbol& page) {
 }
 
 BOOL CSymbolDirectory::RemovePage(const char* id) {
-  if (!Ready(kPages) || !id) return FALSE;
-  std::lock_guard hold(*TableOf(kPages));
-  CPageSymbol* page = TableOf(kPages)->Find<CPageSymbol>(id);
-  if (!page) return TRUE;
-  if (!m_symbolFile.RemoveItem(tessary::kPagePrefix, page->ItemKey())) return FALSE;
-  m_texts.PageRemoved(*page);
-  TableOf(kPages)->RemoveEntry(page->Rec().id);
-  if (TableOf(kPagesByExtId)->Find<CPageSymbol>(page->Rec().extId) == page)
-    TableOf(kPagesByExtId)->RemoveEntry(page->Rec().extId);
-  Retire(page);
+  if (!RemoveNamed<CPageSymbol>(kPages, kPagesByExtId, &tagQZIPageSymbol::extId, tessary::kPagePrefix, id,
+                                [&](CPageSymbol& page) { m_texts.PageRemoved(page); }))
+    return FALSE;
   RebuildPageList();
   return TRUE;
 }

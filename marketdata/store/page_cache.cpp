@@ -215,9 +215,8 @@ char* CPageCache::GetPageData(CPageSymbol& page) {
 }
 
 int CPageCache::ReadPageText(CPageSymbol& page, int dataRow, int column, int count, char* buffer) {
-  if (page.IsRemoved() || !buffer) return 0;
-  const int span = tessary::PageTextSpan(page.TotalRows(), dataRow, column, count);
-  if (span <= 0) return 0;
+  const int span = tessary::PageTextSpan(page, dataRow, column, count);
+  if (span <= 0 || !buffer) return 0;
   std::lock_guard hold(m_lock);
   const char* text = GetPageData(page);
   if (!text) return 0;
@@ -226,9 +225,8 @@ int CPageCache::ReadPageText(CPageSymbol& page, int dataRow, int column, int cou
 }
 
 int CPageCache::WritePageText(CPageSymbol& page, int dataRow, int column, int count, const char* text) {
-  if (page.IsRemoved() || !text) return 0;
-  const int span = tessary::PageTextSpan(page.TotalRows(), dataRow, column, count);
-  if (span <= 0) return 0;
+  const int span = tessary::PageTextSpan(page, dataRow, column, count);
+  if (span <= 0 || !text) return 0;
   std::lock_guard hold(m_lock);
   char* cached = GetPageData(page);
   if (!cached) return 0;

@@ -31,6 +31,10 @@ int PageTextSpan(int totalRows, int dataRow, int column, int count) {
   return static_cast<int>(std::clamp<std::int64_t>(count, 0, left));
 }
 
+int PageTextSpan(const CPageSymbol& page, int dataRow, int column, int count) {
+  return page.IsRemoved() ? -1 : PageTextSpan(page.TotalRows(), dataRow, column, count);
+}
+
 }  // namespace tessary
 
 BOOL CPageDatabase::OpenIn(std::string_view folder, BOOL inUse) {
@@ -107,9 +111,8 @@ BOOL CPageDatabase::RemovePageItem(CPageSymbol& page) {
 }
 
 int CPageDatabase::ReadPageText(CPageSymbol& page, int dataRow, int column, int count, char* buffer) {
-  if (page.IsRemoved() || !buffer) return 0;
-  const int span = tessary::PageTextSpan(page.TotalRows(), dataRow, column, count);
-  if (span <= 0) return 0;
+  const int span = tessary::PageTextSpan(page, dataRow, column, count);
+  if (span <= 0 || !buffer) return 0;
   std::lock_guard hold(page);
   std::memset(buffer, ' ', static_cast<std::size_t>(span));
   if (!EnsurePageItem(page)) return 0;
@@ -126,9 +129,8 @@ int CPageDatabase::ReadPageText(CPageSymbol& page, int dataRow, int column, int 
 }
 
 int CPageDatabase::WritePageText(CPageSymbol& page, int dataRow, int column, int count, const char* text) {
-  if (page.IsRemoved() || !text) return 0;
-  const int span = tessary::PageTextSpan(page.TotalRows(), dataRow, column, count);
-  if (span <= 0) return 0;
+  const int span = tessary::PageTextSpan(page, dataRow, column, count);
+  if (span <= 0 || !text) return 0;
   std::lock_guard hold(page);
   if (!EnsurePageItem(page)) return 0;
   if (!m_bInUse) return span;

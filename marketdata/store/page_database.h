@@ -53,5 +53,7 @@ inline constexpr int kPageColumns = 80;
 // The byte count that a text of `count` bytes at (dataRow, column) may
 // take on a page of `totalRows`: -1 when the place is off the page.
 int PageTextSpan(int totalRows, int dataRow, int column, int count);
+// The same on a page; -1 also for a removed page.
+int PageTextSpan(const CPageSymbol& page, int dataRow, int column, int count);
 
 }  // namespace tessary

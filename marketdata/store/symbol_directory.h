@@ -173,6 +173,11 @@ class QZ_EXPORT CSymbolDirectory {
   template <class Symbol, class Record>
   BOOL AddSectorSymbol(Table table, std::string_view prefix, const Record& record);
   BOOL RemoveByCode(Table table, std::string_view prefix, const char* code);
+  // A page or quote out of its item and both its tables; `gone` runs once
+  // its item is gone. 1 also for an unknown code.
+  template <class Symbol, class Record, class Gone>
+  BOOL RemoveNamed(Table table, Table byExtCode, char (Record::*extCode)[kSymbolExtCodeLength],
+                   std::string_view prefix, const char* code, Gone&& gone);
   template <class Symbol>
   BOOL EditSectors(Table table, const char* code, const tagQZISectorDef* append);
   bool QuoteCounts(const tagQZIQuoteSymbol& quote, const char* exchange, bool allDigits, std::uint16_t sector) const;
@@ -203,6 +208,22 @@ inline Symbol* CSymbolDirectory::FindLoaded(Table table, const char* key) {
   Symbol* symbol = TableOf(table)->Find<Symbol>(key);
   if (!symbol || !symbol->Load()) return nullptr;
   return symbol;
+}
+
+template <class Symbol, class Record, class Gone>
+inline BOOL CSymbolDirectory::RemoveNamed(Table table, Table byExtCode, char (Record::*extCode)[kSymbolExtCodeLength],
+                                          std::string_view prefix, const char* code, Gone&& gone) {
+  if (!Ready(table) || !code) return FALSE;
+  std::lock_guard hold(*TableOf(table));
+  Symbol* symbol = TableOf(table)->template Find<Symbol>(code);
+  if (!symbol) return TRUE;
+  if (!m_symbolFile.RemoveItem(prefix, symbol->ItemKey())) return FALSE;
+  gone(*symbol);
+  TableOf(table)->RemoveEntry(code);
+  const char* ext = symbol->Rec().*extCode;
+  if (TableOf(byExtCode)->template Find<Symbol>(ext) == symbol) TableOf(byExtCode)->RemoveEntry(ext);
+  Retire(symbol);
+  return TRUE;
 }
 
 template <class Use>
