@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -159,6 +161,49 @@ TEST_F(PageCacheTest, FlushEmptiesTheCacheAndItsBudget) {
   EXPECT_EQ(m_cache.GetCount(), 0);
   EXPECT_EQ(m_cache.GetBudget(), 0);
   EXPECT_EQ(m_cache.GetPageData(a), nullptr);
+}
+
+// The same with a page file in a temporary folder: the cache reads through to it.
+class PageFileCacheTest : public PageCacheTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tessary-pages-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_folder = pattern;
+    ASSERT_TRUE(m_database.OpenIn(m_folder, TRUE));
+    PageCacheTest::SetUp();
+  }
+  void TearDown() override {
+    PageCacheTest::TearDown();
+    m_database.CloseFile();
+    std::filesystem::remove_all(m_folder);
+  }
+
+  std::string InFile(CPageSymbol& page, int row, int count) {
+    std::string text(static_cast<std::size_t>(count), '?');
+    text.resize(static_cast<std::size_t>(m_database.ReadPageText(page, row, 0, count, text.data())));
+    return text;
+  }
+
+  std::string m_folder;
+};
+
+TEST_F(PageFileCacheTest, TextsLeaveTheCacheIntoThePageFileAndComeBackFromIt) {
+  CPageSymbol& a = MakePage("AAAA", 50);
+  CPageSymbol& b = MakePage("BBBB", 50);
+  CPageSymbol& c = MakePage("CCCC", 50);
+  ASSERT_EQ(Write(a, 3, 0, "saved on eviction"), 17);
+  EXPECT_EQ(InFile(a, 3, 17), std::string(17, ' '));  // changed in the cache only
+  Read(b, 0, 1);
+  Read(c, 0, 1);  // evicts A
+  EXPECT_FALSE(m_cache.IsCached(a));
+  EXPECT_EQ(InFile(a, 3, 17), "saved on eviction");
+  EXPECT_EQ(Read(a, 3, 17), "saved on eviction");
+
+  // A text written to the file while the page is not cached is what the cache loads.
+  ASSERT_EQ(m_database.WritePageText(b, 49, 70, 20, "written to the file"), 10);
+  EXPECT_FALSE(m_cache.IsCached(b));
+  EXPECT_EQ(Read(b, 49, 80).substr(70), "written to");
 }
 
 TEST(PageCacheBudget, UnitsOrASeventhOfTheMemoryWithinThirtyTwoBits) {
