@@ -1,11 +1,8 @@
 #include "savrelcore/backup_job.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -21,15 +18,25 @@ namespace {
 
 using platform::File;
 using platform::FileException;
+using platform::FileStatus;
 using savrelzip::CZipException;
 
 // Files move through blocks of this size.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-mode_t DefaultFileMode() {
+// The mode a plain create gives a new file: the process's umask applied.
+std::uint32_t DefaultFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+void RemoveQuietly(const std::string& path) {
+  try {
+    platform::CurrentFileSystem().Remove(path);
+  } catch (const FileException&) {
+    // Left behind as a hidden file; the configured files are as they should be.
+  }
 }
 
 // A temporary file beside `target`, removed unless it was committed. It goes
@@ -44,18 +51,19 @@ class TempFile {
     try {
       m_file = fileSystem.Open(m_path, File::modeWrite | File::shareExclusive);
     } catch (const FileException&) {
-      RemoveQuietly();
+      RemoveQuietly(m_path);
       throw;
     }
   }
   ~TempFile() {
     m_file.reset();
-    if (!m_committed) RemoveQuietly();
+    if (!m_committed) RemoveQuietly(m_path);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
 
   const std::string& Path() const { return m_path; }
+  const std::string& Target() const { return m_target; }
 
   void Write(const std::uint8_t* data, std::size_t size) {
     m_file->WriteAt(m_written, data, size);
@@ -72,25 +80,12 @@ class TempFile {
   }
 
  private:
-  void RemoveQuietly() {
-    try {
-      platform::CurrentFileSystem().Remove(m_path);
-    } catch (const FileException&) {
-      // Left behind as a hidden temporary; the target is untouched.
-    }
-  }
-
   std::string m_target;
   std::string m_path;
   std::unique_ptr<File> m_file;
   std::uint64_t m_written = 0;
   bool m_committed = false;
 };
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 JobResult Failure(JobResult::Status status, std::string name = {}, std::string detail = {}) {
   JobResult result;
@@ -104,16 +99,76 @@ std::string FileErrorText(const FileException& e) {
   return e.m_lOsError != 0 ? std::strerror(e.m_lOsError) : e.m_cause == FileException::endOfFile ? "unexpected end of file" : e.what();
 }
 
+// The mode of the file at `path`, or a new file's when there is none.
+std::uint32_t ModeOrDefault(const std::string& path) {
+  const std::optional<FileStatus> status = platform::CurrentFileSystem().Status(path);
+  return status ? status->mode : DefaultFileMode();
+}
+
 // The mode a restored file gets: that of the file it replaces (or a new
 // file's), with the write bits following the entry's read-only attribute.
-mode_t RestoredMode(const std::string& target, std::uint32_t attributes) {
-  struct stat st {};
-  mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
-  if (attributes & savrelzip::kDosReadOnly) return mode & ~mode_t{0222};
+std::uint32_t RestoredMode(const std::string& target, std::uint32_t attributes) {
+  const std::uint32_t mode = ModeOrDefault(target);
+  if (attributes & savrelzip::kDosReadOnly) return mode & ~std::uint32_t{0222};
   return mode | S_IWUSR;
 }
 
+// Puts the inflated files in place of the configured ones, all or none.
+// Until the last one is in, each replaced file keeps a second, hidden name,
+// so a failure can give every configured file back its previous contents
+// (and remove those that did not exist before). `current` names the file a
+// failure belongs to.
+void ReplaceAll(std::vector<std::unique_ptr<TempFile>>& restored, std::string& current) {
+  platform::FileSystem& fileSystem = platform::CurrentFileSystem();
+  struct Replaced {
+    std::string target;
+    std::string previous;  // the hidden name of the replaced file; empty when there was none
+  };
+  std::vector<Replaced> replaced;
+  try {
+    for (const std::unique_ptr<TempFile>& temp : restored) {
+      current = temp->Target();
+      Replaced step{temp->Target(), {}};
+      if (fileSystem.Status(step.target)) {
+        // Beside the temporary file, whose name is unique in the folder.
+        step.previous = temp->Path() + ".old";
+        fileSystem.Link(step.target, step.previous);
+      }
+      try {
+        temp->CommitOver();
+      } catch (const FileException&) {
+        if (!step.previous.empty()) RemoveQuietly(step.previous);
+        throw;
+      }
+      replaced.push_back(std::move(step));
+    }
+  } catch (const FileException&) {
+    for (auto step = replaced.rbegin(); step != replaced.rend(); ++step) {
+      try {
+        if (step->previous.empty())
+          fileSystem.Remove(step->target);
+        else
+          fileSystem.Rename(step->previous, step->target);
+      } catch (const FileException&) {
+        // Nothing more can be done; the failure is reported all the same.
+      }
+    }
+    throw;
+  }
+  for (const Replaced& step : replaced)
+    if (!step.previous.empty()) RemoveQuietly(step.previous);
+}
+
 }  // namespace
+
+bool PathIs(const std::string& path, FileStatus::Type type) {
+  try {
+    const std::optional<FileStatus> status = platform::CurrentFileSystem().Status(path);
+    return status && status->type == type;
+  } catch (const FileException&) {
+    return false;
+  }
+}
 
 JobResult BackupFiles(const std::string& mainFolder, const std::vector<std::string>& files,
                       const std::string& archivePath, const ProgressFn& progress) {
@@ -121,6 +176,7 @@ JobResult BackupFiles(const std::string& mainFolder, const std::vector<std::stri
   for (const std::string& name : files)
     if (!IsSafeRelativeName(name)) return Failure(JobResult::unsafeName, name);
   std::string current = archivePath;
+  const bool hadPrevious = IsRegularFile(archivePath);
   try {
     if (progress) progress(0, static_cast<int>(files.size()));
     TempFile temp(archivePath);
@@ -133,7 +189,11 @@ JobResult BackupFiles(const std::string& mainFolder, const std::vector<std::stri
         // is read, the archive while it is written.
         const std::string source = ConfiguredPath(mainFolder, files[i]);
         current = source;
-        if (!IsRegularFile(source)) return Failure(JobResult::missingFile, files[i]);
+        if (!IsRegularFile(source)) {
+          JobResult result = Failure(JobResult::missingFile, files[i]);
+          result.keptPrevious = hadPrevious;
+          return result;
+        }
         platform::FileStream in(source, File::modeRead | File::shareDenyWrite, File::hintSequential);
         const savrelzip::ZipFileInfo info = savrelzip::ZipFileInfo::FromFile(source);
         current = archivePath;
@@ -150,14 +210,17 @@ JobResult BackupFiles(const std::string& mainFolder, const std::vector<std::stri
       }
       writer.Close();
     }
-    struct stat st {};
-    const mode_t mode = ::stat(archivePath.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
-    ::chmod(temp.Path().c_str(), mode);
+    // The new archive keeps the old one's mode.
+    platform::CurrentFileSystem().SetMode(temp.Path(), ModeOrDefault(archivePath));
     temp.CommitOver();
   } catch (const CZipException& e) {
-    return Failure(JobResult::archiveError, archivePath, e.what());
+    JobResult result = Failure(JobResult::archiveError, archivePath, e.what());
+    result.keptPrevious = hadPrevious;
+    return result;
   } catch (const FileException& e) {
-    return Failure(current == archivePath ? JobResult::archiveError : JobResult::fileError, current, FileErrorText(e));
+    JobResult result = Failure(current == archivePath ? JobResult::archiveError : JobResult::fileError, current, FileErrorText(e));
+    result.keptPrevious = hadPrevious;
+    return result;
   }
   JobResult result;
   result.count = static_cast<int>(files.size());
@@ -166,11 +229,7 @@ JobResult BackupFiles(const std::string& mainFolder, const std::vector<std::stri
 
 JobResult RestoreFiles(const std::string& mainFolder, const std::vector<std::string>& files,
                        const std::string& archivePath, const ProgressFn& progress) {
-  struct Restored {
-    std::unique_ptr<TempFile> temp;
-    std::string target;
-  };
-  std::vector<Restored> restored;
+  std::vector<std::unique_ptr<TempFile>> restored;
   std::string current = archivePath;
   try {
     savrelzip::CZipReader reader(archivePath);
@@ -207,26 +266,22 @@ JobResult RestoreFiles(const std::string& mainFolder, const std::vector<std::str
     for (std::uint32_t i = 0; i < count; ++i) {
       if (i > 0) reader.GoToNextFile();
       current = ConfiguredPath(mainFolder, files[i]);
-      struct stat st {};
-      if (::stat(current.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) FileException::ThrowErrno(EISDIR, current);
+      platform::FileSystem& fileSystem = platform::CurrentFileSystem();
+      if (const std::optional<FileStatus> status = fileSystem.Status(current); status && status->type != FileStatus::regular)
+        FileException::ThrowErrno(EISDIR, current);
       auto temp = std::make_unique<TempFile>(current);
       reader.OpenCurrentFile();
       while (const std::size_t n = reader.ReadCurrentFile(block.data(), block.size())) temp->Write(block.data(), n);
       reader.CloseCurrentFile();
       temp->Finish();
-      if (::chmod(temp->Path().c_str(), RestoredMode(current, infos[i].externalAttr)) != 0)
-        FileException::ThrowErrno(errno, current);
+      fileSystem.SetMode(temp->Path(), RestoredMode(current, infos[i].externalAttr));
       // The creation time cannot be set here; the status-change time becomes now anyway.
-      const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(infos[i].time), 0}};
-      if (::utimensat(AT_FDCWD, temp->Path().c_str(), times, 0) != 0) FileException::ThrowErrno(errno, current);
-      restored.push_back({std::move(temp), current});
+      fileSystem.SetModifiedTime(temp->Path(), infos[i].time);
+      restored.push_back(std::move(temp));
       if (progress) progress(static_cast<int>(i + 1), static_cast<int>(count));
       current = archivePath;
     }
-    for (Restored& r : restored) {
-      current = r.target;
-      r.temp->CommitOver();
-    }
+    ReplaceAll(restored, current);
   } catch (const CZipException& e) {
     return Failure(JobResult::damaged, archivePath, e.what());
   } catch (const FileException& e) {

@@ -5,10 +5,15 @@
 
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "savrelcore/savrel_dlg.h"
 #include "savrelcore/savrel_strings.h"
 
 namespace savrel {
+
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments)
+    if (argument == "--help" || argument == "-h") return true;
+  return false;
+}
 
 CSavrelApp::CSavrelApp(SavrelPaths paths) : m_paths(std::move(paths)) { AddSavrelStrings(); }
 
@@ -18,15 +23,9 @@ bool CSavrelApp::InitInstance(const std::vector<std::string>& arguments) {
     for (char c : argument) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower == "-embedding" || lower == "/embedding" || lower == "-automation" || lower == "/automation") return false;
   }
-  m_config = LoadConfig(platform::ProfileFile(platform::JoinPath(m_paths.toolFolder, kConfigFileName)).Read());
+  m_config = LoadConfig(platform::ProfileFile(ConfigFile()).Read());
   m_settings = LoadSettings(SettingsFile());
   return true;
-}
-
-int CSavrelApp::Run() {
-  CSavrelDlg dialog(*this);
-  if (dialog.OnInitDialog()) dialog.exec();
-  return 0;
 }
 
 void CSavrelApp::ExitInstance() {
@@ -37,6 +36,8 @@ void CSavrelApp::ExitInstance() {
 std::string CSavrelApp::SettingsFile() const {
   return SettingsFilePath(m_paths.settingsFolder, m_paths.toolName, m_config.appName);
 }
+
+std::string CSavrelApp::ConfigFile() const { return platform::JoinPath(m_paths.toolFolder, kConfigFileName); }
 
 std::string CSavrelApp::MainFolder() const {
   std::filesystem::path tool(m_paths.toolFolder);
@@ -49,5 +50,22 @@ std::string CSavrelApp::MainFolder() const {
 std::string CSavrelApp::MainProgramPath() const { return MainFolder() + m_config.mainProgram; }
 
 std::string CSavrelApp::WindowTitle() const { return LoadText(IDS_TITLE) + " for " + m_config.appName; }
+
+std::string CSavrelApp::UsageText() const {
+  return "Usage: " + m_paths.toolName + " [--help]\n"
+         "\n"
+         "Backs up the terminal's setting files into one archive (.bkf) and restores\n"
+         "them, in a dialog; it needs a display, and refuses to run while the\n"
+         "terminal runs. The tool lives in a folder of its own below the terminal's\n"
+         "folder, the main folder, and reads from Config.ini beside it what to copy:\n"
+         "\n"
+         "  [Application Name]   AppName=the terminal's name\n"
+         "  [Main Program File]  Main Exe file=the terminal's program file\n"
+         "  [File Counts]        Count=N\n"
+         "  [File Name]          File1= ... FileN= (paths inside the main folder)\n"
+         "\n"
+         "This copy reads " + ConfigFile() + "\n"
+         "and takes " + MainFolder() + " as the main folder.\n";
+}
 
 }  // namespace savrel

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/disk_file.h"
+#include "platform/file_exception.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -38,8 +40,11 @@ SavrelSettings LoadSettings(const std::string& file) {
 }
 
 bool SaveSettings(const std::string& file, const SavrelSettings& settings) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+  try {
+    platform::CurrentFileSystem().CreateFolders(std::filesystem::path(file).parent_path().string());
+  } catch (const platform::FileException&) {
+    return false;
+  }
   platform::ProfileFile profile(file);
   return profile.WriteString(kSection, "Path", settings.path) &&
          profile.WriteString(kSection, "Path2", settings.path2) &&

@@ -1,9 +1,16 @@
 # Helpers shared by every library folder.
 
-# qz_library(NAME [STATIC] SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
-# A shared library whose public headers live in <folder>/include.
+# qz_library(NAME [STATIC | INTERFACE] SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# A shared library whose public headers live in <folder>/include. INTERFACE
+# makes a header-only one: record layouts that two libraries share.
 function(qz_library name)
-  cmake_parse_arguments(ARG "STATIC" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC;INTERFACE" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_INTERFACE)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_DEPS})
+    return()
+  endif()
   if(ARG_STATIC)
     add_library(${name} STATIC ${ARG_SOURCES})
   else()

@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "installation.h"
+#include "savreltesting/installation.h"
 #include "platform/faulty_file_system.h"
 #include "savrelcore/backup_job.h"
 #include "savrelzip/zip.h"
@@ -79,6 +79,7 @@ TEST_F(BackupJobTest, FailedBackupKeepsThePreviousArchive) {
   const JobResult missing = Backup(archive);
   EXPECT_EQ(missing.status, JobResult::missingFile);
   EXPECT_EQ(missing.name, "user\\page.dat");
+  EXPECT_TRUE(missing.keptPrevious);
   EXPECT_EQ(ReadText(archive), "previous");
   EXPECT_EQ(std::distance(fs::directory_iterator(m_out.Path()), fs::directory_iterator()), 1);
 
@@ -89,7 +90,9 @@ TEST_F(BackupJobTest, FailedBackupKeepsThePreviousArchive) {
   EXPECT_EQ(BackupFiles(m_install.MainFolder(), {}, archive).status, JobResult::noFiles);
   EXPECT_EQ(BackupFiles(m_install.MainFolder(), {"..\\secret"}, archive).status, JobResult::unsafeName);
   EXPECT_EQ(ReadText(archive), "previous");
-  EXPECT_EQ(Backup(m_out / "no/such/folder.bkf").status, JobResult::archiveError);
+  const JobResult nowhere = Backup(m_out / "no/such/folder.bkf");
+  EXPECT_EQ(nowhere.status, JobResult::archiveError);
+  EXPECT_FALSE(nowhere.keptPrevious);  // there was none
 }
 
 std::size_t EntriesBelow(const std::string& folder) {
@@ -112,6 +115,7 @@ TEST_F(BackupJobTest, AFailingDiskReportsTheErrorAndLeavesNoTemporaryFile) {
       break;
     }
     ASSERT_EQ(result.status, JobResult::archiveError) << "write " << round;
+    ASSERT_TRUE(result.keptPrevious) << "write " << round;
     ASSERT_EQ(ReadText(archive), "previous") << "write " << round;
     ASSERT_EQ(EntriesBelow(m_out.Path()), 1u) << "write " << round;
   }
@@ -127,27 +131,55 @@ TEST_F(BackupJobTest, AFailingDiskReportsTheErrorAndLeavesNoTemporaryFile) {
     EXPECT_EQ(EntriesBelow(m_out.Path()), 1u);
   }
 
-  // A restore replaces each file whole or not at all.
+  // A failing restore leaves every file as it was: contents, mode and time,
+  // and a file that was not there stays away. Every write counts: the
+  // temporary files, their modes and times, the links that keep the
+  // replaced files and the renames.
+  std::map<std::string, Bytes> archived;
+  for (const std::string& name : m_install.Files()) archived[name] = m_install.Contents(name);
+  const std::string absent = m_install.MainPath("user\\list.dat");
+  const struct timespec old[2] = {{0, UTIME_OMIT}, {946'684'800, 0}};
   const std::size_t entries = EntriesBelow(m_install.MainFolder());
   for (round = 1;; ++round) {
-    for (const std::string& name : m_install.Files()) WriteFile(m_install.MainPath(name), std::string("changed"));
+    for (const std::string& name : m_install.Files()) {
+      WriteFile(m_install.MainPath(name), std::string("changed"));
+      ::chmod(m_install.MainPath(name).c_str(), 0640);
+      ::utimensat(AT_FDCWD, m_install.MainPath(name).c_str(), old, 0);
+    }
+    fs::remove(absent);
+    const auto before = Snapshot(m_install.MainFolder());
     platform::FaultyFileSystem faulty;
     platform::ScopedFileSystem scope(faulty);
     faulty.FailWrite(round);
     const JobResult result = Restore(archive);
-    for (const std::string& name : m_install.Files()) {
-      const Bytes now = ReadFile(m_install.MainPath(name));
-      ASSERT_TRUE(now == m_install.Contents(name) || ReadText(m_install.MainPath(name)) == "changed")
-          << name << ", write " << round;
+    if (result.status != JobResult::ok) {
+      ASSERT_EQ(result.status, JobResult::fileError) << "write " << round;
+      ASSERT_EQ(Snapshot(m_install.MainFolder()), before) << "write " << round;
+      for (const std::string& name : m_install.Files()) {
+        struct stat st {};
+        if (::stat(m_install.MainPath(name).c_str(), &st) == 0) {
+          ASSERT_EQ(st.st_mode & 0777, 0640u) << name << ", write " << round;
+        }
+      }
+      ASSERT_FALSE(fs::exists(absent)) << "write " << round;
+      ASSERT_EQ(EntriesBelow(m_install.MainFolder()), entries - 1) << "write " << round;
+      continue;
     }
-    ASSERT_EQ(EntriesBelow(m_install.MainFolder()), entries) << "write " << round;
+    for (const std::string& name : m_install.Files()) ASSERT_EQ(m_install.Contents(name), archived[name]) << name << ", write " << round;
     if (!faulty.Failed()) {
-      ASSERT_EQ(result.status, JobResult::ok);
+      ASSERT_EQ(EntriesBelow(m_install.MainFolder()), entries);
       break;
     }
-    ASSERT_EQ(result.status, JobResult::fileError) << "write " << round;
+    // Once every file is in, a replaced file's kept copy that cannot be
+    // removed stays behind as a hidden file; nothing else does.
+    std::vector<fs::path> kept;
+    for (const auto& item : fs::recursive_directory_iterator(m_install.MainFolder()))
+      if (item.path().filename().string().front() == '.') kept.push_back(item.path());
+    ASSERT_EQ(kept.size(), 1u) << "write " << round;
+    EXPECT_EQ(ReadText(kept.front()), "changed");
+    fs::remove(kept.front());
   }
-  EXPECT_GT(round, 3);
+  EXPECT_GT(round, 10);
 }
 
 TEST_F(BackupJobTest, RestoreBringsBackContentsTimesAndReadOnly) {
@@ -181,7 +213,7 @@ TEST_F(BackupJobTest, RestoresArchivesOfOtherToolsByPosition) {
     WriteFile(m_out / ("src/" + names[i]), TextLikeBytes(4000 + i, 50 + static_cast<std::uint32_t>(i)));
     list += " " + names[i];
   }
-  const std::string py = std::string(kPython) + " " + SAVREL_ZIP_TEST_DATA_DIR "/zip_make.py ";
+  const std::string py = std::string(kPython) + " " + HelperScript("zip_make.py") + " ";
   for (const std::string& command : {"zip -9 -q ../a.bkf" + list, "zip -0 -q ../a.bkf" + list,
                                      py + "stored ../a.bkf" + list, py + "deflated ../a.bkf" + list}) {
     fs::remove(m_out / "a.bkf");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "installation.h"
+#include "savreltesting/installation.h"
 #include "savrelcore/process_check.h"
 
 namespace savrel {

@@ -3,7 +3,7 @@
 #include "platform/profile.h"
 #include "savrelcore/savrel_config.h"
 #include "savrelcore/savrel_settings.h"
-#include "test_util.h"
+#include "savreltesting/test_util.h"
 
 namespace savrel {
 namespace {

@@ -1,11 +1,10 @@
 #include "savrelzip/zip_file_info.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/disk_file.h"
 #include "platform/file_exception.h"
 
 namespace savrelzip {
@@ -13,12 +12,12 @@ namespace savrelzip {
 ZipFileInfo::ZipFileInfo() : m_time(std::chrono::duration_cast<std::chrono::seconds>(platform::Now().time_since_epoch()).count()) {}
 
 ZipFileInfo ZipFileInfo::FromFile(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) platform::FileException::ThrowErrno(errno, path);
+  const std::optional<platform::FileStatus> status = platform::CurrentFileSystem().Status(path);
+  if (!status) platform::FileException::ThrowErrno(ENOENT, path);
   ZipFileInfo info;
-  info.m_time = st.st_mtim.tv_sec;
+  info.m_time = status->modified;
   info.m_externalAttr = kDosArchive;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) info.m_externalAttr |= kDosReadOnly;
+  if ((status->mode & 0222) == 0) info.m_externalAttr |= kDosReadOnly;
   return info;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "savrelcore/backup_job.h"
-#include "test_util.h"
+#include "savreltesting/test_util.h"
 
 namespace {
 
@@ -114,10 +114,13 @@ void BM_InfoUnzipRestore(benchmark::State& state) {
   Report(state, data.root / "zip.bkf");
 }
 
-BENCHMARK(BM_SavrelBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InfoZipBackup)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SavrelRestore)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InfoUnzipRestore)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Info-ZIP runs in a child process, whose time the parent's CPU clock does
+// not see: every rate here comes from the wall clock, ours too, so the
+// figures compare.
+BENCHMARK(BM_SavrelBackup)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_InfoZipBackup)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SavrelRestore)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_InfoUnzipRestore)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "loopback_peer.h"
 #include "platform/window_messages.h"
+#include "qztest/loopback_peer.h"
 #include "wirelo/qzconn.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "archive_test_support.h"
 #include "bedrin/fixed_string_array.h"
 #include "platform/archive.h"
 #include "platform/memory_file.h"
+#include "qztest/archive_test_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Keep the string array's class registered with the reader.

@@ -55,6 +55,16 @@ class InputFileSystem final : public platform::FileSystem {
   void Remove(const std::string& path) override { Refuse(path); }
   std::string CreateUniqueFile(const std::string& folder, const std::string&) override { Refuse(folder); }
   std::optional<std::uint64_t> FreeSpace(const std::string&) override { return std::nullopt; }
+  std::optional<platform::FileStatus> Status(const std::string&) override {
+    platform::FileStatus status;
+    status.type = platform::FileStatus::regular;
+    status.size = m_size;
+    return status;
+  }
+  void SetMode(const std::string& path, std::uint32_t) override { Refuse(path); }
+  void SetModifiedTime(const std::string& path, std::int64_t) override { Refuse(path); }
+  void CreateFolders(const std::string& path) override { Refuse(path); }
+  void Link(const std::string&, const std::string& name) override { Refuse(name); }
 
  private:
   [[noreturn]] static void Refuse(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "corlette/field_ids.h"
 #include "tick_file.h"
 
 namespace tessary {
@@ -20,46 +21,25 @@ std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
 
 void BlankStatus(CQuoteSymbol& symbol) { std::memset(symbol.Rec().exchange, ' ', kSymbolCodeLength); }
 
-enum FieldId : std::int32_t {
-  kTrade = 0,
-  kQuotedPair = 1,
-  kQuotedPairNoTrade = 2,
-  kOpen = 3,
-  kHigh = 6,
-  kLow = 7,
-  kPreviousClose = 8,
-  kNominal = 11,
-  kBid = 12,
-  kAsk = 15,
-  kTradeVolume = 18,
-  kTotalVolume = 19,
-  kBidQuantity = 20,
-  kAskQuantity = 23,
-  kOpenInterest = 26,
-  kNewDay = 33,
-  kValue34 = 34,
-  kValue35 = 35,
-};
-
 // The ids that only store their value and mark it; some first roll the day over.
 struct PlainField {
-  FieldId id;
+  FieldUpdateId id;
   std::int32_t tagQZIQuoteRec::*field;
   QuoteChangeMask mask;
   bool checksRollover;
 };
 
 constexpr PlainField kPlainFields[] = {
-    {kOpen, &tagQZIQuoteRec::open, kQuoteMaskOpen, false},
-    {kHigh, &tagQZIQuoteRec::high, kQuoteMaskHigh, false},
-    {kLow, &tagQZIQuoteRec::low, kQuoteMaskLow, false},
-    {kPreviousClose, &tagQZIQuoteRec::previousClose, kQuoteMaskPreviousClose, false},
-    {kTotalVolume, &tagQZIQuoteRec::totalVolume, kQuoteMaskTotalVolume, false},
-    {kBidQuantity, &tagQZIQuoteRec::bidQuantity, kQuoteMaskBidQuantity, false},
-    {kAskQuantity, &tagQZIQuoteRec::askQuantity, kQuoteMaskAskQuantity, false},
-    {kOpenInterest, &tagQZIQuoteRec::openInterest, kQuoteMaskOpenInterest, false},
-    {kValue34, &tagQZIQuoteRec::value34, kQuoteMaskValue34, true},
-    {kValue35, &tagQZIQuoteRec::value35, kQuoteMaskValue35, true},
+    {FID_OPEN, &tagQZIQuoteRec::open, kQuoteMaskOpen, false},
+    {FID_HIGH, &tagQZIQuoteRec::high, kQuoteMaskHigh, false},
+    {FID_LOW, &tagQZIQuoteRec::low, kQuoteMaskLow, false},
+    {FID_PREVCLOSE, &tagQZIQuoteRec::previousClose, kQuoteMaskPreviousClose, false},
+    {FID_TOTALVOLUME, &tagQZIQuoteRec::totalVolume, kQuoteMaskTotalVolume, false},
+    {FID_BIDQUANTITY, &tagQZIQuoteRec::bidQuantity, kQuoteMaskBidQuantity, false},
+    {FID_ASKQUANTITY, &tagQZIQuoteRec::askQuantity, kQuoteMaskAskQuantity, false},
+    {FID_OPENINTEREST, &tagQZIQuoteRec::openInterest, kQuoteMaskOpenInterest, false},
+    {FID_VALUE34, &tagQZIQuoteRec::value34, kQuoteMaskValue34, true},
+    {FID_VALUE35, &tagQZIQuoteRec::value35, kQuoteMaskValue35, true},
 };
 
 // One field update in progress.
@@ -189,21 +169,21 @@ void FieldUpdate::Pair(std::int32_t id, std::int32_t v, std::int32_t w) {
     return;
   }
   switch (id) {
-    case kTrade:
+    case FID_TRADE:
       NewLast(v);
       TradeClearing();
       m_isTrade = true;
-      m_mask |= 0x3F;
+      m_mask |= kQuoteMaskTime | kQuoteMaskLast | kQuoteMaskPrevious;
       break;
-    case kQuotedPair:
+    case FID_PRICEPAIR:
       if (m_kind == kQuoteKindMetal) break;
       QuotedPair(v, w);
       m_isTrade = true;
       break;
-    case kQuotedPairNoTrade:
+    case FID_PRICEPAIR_NOTRADE:
       QuotedPair(v, w);
       break;
-    case kNominal:
+    case FID_NOMINAL:
       Check();
       m_live.time = m_time;
       if (m_live.nominal == 1) {
@@ -216,34 +196,34 @@ void FieldUpdate::Pair(std::int32_t id, std::int32_t v, std::int32_t w) {
         m_isTrade = v != m_live.last;
         Shift();
         m_live.last = v;
-        m_mask |= 0x3E;
+        m_mask |= kQuoteMaskLast | kQuoteMaskPrevious;
         PriceRules(v);
         TradeClearing();
       }
       m_mask |= kQuoteMaskTime;
       break;
-    case kBid:
+    case FID_BID:
       Check();
       m_live.bid = v;
       m_bid = v;
       if (m_traded && m_live.bid >= m_live.ask) ClearAsk();
       m_mask |= kQuoteMaskBid;
       break;
-    case kAsk:
+    case FID_ASK:
       Check();
       m_live.ask = v;
       m_ask = v;
       if (m_traded && m_live.ask != 0 && m_live.ask <= m_live.bid) ClearBid();
       m_mask |= kQuoteMaskAsk;
       break;
-    case kTradeVolume:
+    case FID_TRADEVOLUME:
       Check();
       m_live.tradeVolume = v;
       m_live.totalVolume = WrapAdd(m_live.totalVolume, v);
       m_symbol.Ticks().pendingVolume = true;
       m_mask |= kQuoteMaskTradeVolume | kQuoteMaskTotalVolume;
       break;
-    case kNewDay:
+    case FID_NEWDAY:
       NewDay();
       break;
     default:

@@ -92,4 +92,26 @@ std::optional<std::uint64_t> FaultyFileSystem::FreeSpace(const std::string& path
   return m_freeSpace ? m_freeSpace : m_inner.FreeSpace(path);
 }
 
+std::optional<FileStatus> FaultyFileSystem::Status(const std::string& path) { return m_inner.Status(path); }
+
+void FaultyFileSystem::SetMode(const std::string& path, std::uint32_t mode) {
+  CountWrite(path);
+  m_inner.SetMode(path, mode);
+}
+
+void FaultyFileSystem::SetModifiedTime(const std::string& path, std::int64_t seconds) {
+  CountWrite(path);
+  m_inner.SetModifiedTime(path, seconds);
+}
+
+void FaultyFileSystem::CreateFolders(const std::string& path) {
+  CountWrite(path);
+  m_inner.CreateFolders(path);
+}
+
+void FaultyFileSystem::Link(const std::string& existing, const std::string& name) {
+  CountWrite(name);
+  m_inner.Link(existing, name);
+}
+
 }  // namespace platform

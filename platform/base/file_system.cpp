@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -66,6 +67,39 @@ class PosixFileSystem final : public FileSystem {
     struct statvfs info {};
     if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+  }
+
+  std::optional<FileStatus> Status(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return std::nullopt;
+      FileException::ThrowErrno(errno, path);
+    }
+    FileStatus status;
+    status.type = S_ISREG(st.st_mode) ? FileStatus::regular : S_ISDIR(st.st_mode) ? FileStatus::folder : FileStatus::other;
+    status.mode = st.st_mode & 07777;
+    status.size = static_cast<std::uint64_t>(st.st_size);
+    status.modified = st.st_mtim.tv_sec;
+    return status;
+  }
+
+  void SetMode(const std::string& path, std::uint32_t mode) override {
+    if (::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) != 0) FileException::ThrowErrno(errno, path);
+  }
+
+  void SetModifiedTime(const std::string& path, std::int64_t seconds) override {
+    const struct timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(seconds), 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) FileException::ThrowErrno(errno, path);
+  }
+
+  void CreateFolders(const std::string& path) override {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) FileException::ThrowErrno(error.value(), path);
+  }
+
+  void Link(const std::string& existing, const std::string& name) override {
+    if (::link(existing.c_str(), name.c_str()) != 0) FileException::ThrowErrno(errno, name);
   }
 };
 

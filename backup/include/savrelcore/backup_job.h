@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk_file.h"
+
 namespace savrel {
 
 // Called with the number of files done so far (0 once at the start) and the
@@ -31,7 +33,14 @@ struct JobResult {
   std::string name;
   std::string entryName;
   std::string detail;
+  // backup: a failure left a previous archive at the path as it was.
+  bool keptPrevious = false;
 };
+
+// Something of `type` is at `path`, as the file system in use sees it; false
+// also when the path cannot be looked at.
+bool PathIs(const std::string& path, platform::FileStatus::Type type);
+inline bool IsRegularFile(const std::string& path) { return PathIs(path, platform::FileStatus::regular); }
 
 // Restores refuse archives whose entries add up to more than this: setting
 // files are small, and a crafted archive must not fill the disk.
@@ -49,7 +58,8 @@ JobResult BackupFiles(const std::string& mainFolder, const std::vector<std::stri
 // file i. Entry names must equal the configured files' base names, and the
 // archive may hold no more entries than there are configured files. Every
 // entry is inflated to a temporary file and checked (CRC and size) before any
-// configured file is replaced; a failure changes no configured file. The
+// configured file is replaced, and the replaced files are kept until the last
+// one is in: a failure changes no configured file. The
 // restored files get the entry's time as their modification time, now as
 // their access time, and lose their write bits when the entry is read-only.
 JobResult RestoreFiles(const std::string& mainFolder, const std::vector<std::string>& files,

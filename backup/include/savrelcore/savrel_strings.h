@@ -34,6 +34,12 @@ enum StringId : std::uint32_t {
   IDS_BACKUP_NOT_WRITTEN = 128,
   IDS_FILE_NOT_RESTORED = 129,
   IDS_ARCHIVE_TOO_LARGE = 130,
+  // What the start looked for when the main program is missing, and what a
+  // failed backup left.
+  IDS_MAIN_PROGRAM_LOOKED_FOR = 131,
+  IDS_NO_CONFIG_FILE = 132,
+  IDS_NO_MAIN_PROGRAM_NAMED = 133,
+  IDS_PREVIOUS_KEPT = 134,
   // Control captions.
   IDS_CANCEL = 140,
   IDS_BROWSE_FILTER = 141,

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "savrelzip/zip.h"
-#include "test_util.h"
+#include "savreltesting/test_util.h"
 
 namespace savrelzip {
 namespace {

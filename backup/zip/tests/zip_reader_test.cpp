@@ -7,7 +7,7 @@
 
 #include "platform/file_exception.h"
 #include "savrelzip/zip.h"
-#include "test_util.h"
+#include "savreltesting/test_util.h"
 
 namespace savrelzip {
 namespace {
@@ -152,7 +152,7 @@ class ZipReaderTest : public ::testing::Test {
 };
 
 TEST_F(ZipReaderTest, ReadsArchivesOfOtherTools) {
-  const std::string py = std::string(kPython) + " " + QZ_TEST_DATA_DIR "/zip_make.py ";
+  const std::string py = std::string(kPython) + " " + HelperScript("zip_make.py") + " ";
   const std::string comment100(100, 'c');
   const struct {
     const char* what;

@@ -7,7 +7,7 @@
 
 #include "platform/file_exception.h"
 #include "savrelzip/zip.h"
-#include "test_util.h"
+#include "savreltesting/test_util.h"
 
 namespace savrelzip {
 namespace {
@@ -50,7 +50,7 @@ TEST(ZipWriter, ArchivePassesUnzipAndPythonWithIdenticalContents) {
   EXPECT_EQ(test.exitCode, 0) << test.output;
 
   // Python's view, and md5sum over the same bytes written out by us.
-  CommandResult listing = RunCommand(std::string(kPython) + " " + QZ_TEST_DATA_DIR "/zip_check.py " + Quote(archive));
+  CommandResult listing = RunCommand(std::string(kPython) + " " + HelperScript("zip_check.py") + " " + Quote(archive));
   ASSERT_EQ(listing.exitCode, 0) << listing.output;
   std::istringstream lines(listing.output);
   std::string line;

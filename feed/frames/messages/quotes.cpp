@@ -4,6 +4,7 @@
 #include <array>
 
 #include "context.h"
+#include "corlette/field_ids.h"
 #include "numbers.h"
 #include "text_codings.h"
 #include "times.h"
@@ -32,24 +33,24 @@ constexpr PairField Z(std::int32_t id) { return {Slot::kPriceOrZero, id}; }
 constexpr PairField V(std::int32_t id) { return {Slot::kVolume, id}; }
 
 constexpr PairLayout kPairLayouts[] = {
-    {'l', 11, 1, {Z(12), V(20)}},
-    {'m', 11, 1, {Z(15), V(23)}},
-    {'n', 12, 2, {Z(12), Z(15), V(20), V(23)}},
-    {'o', 11, 1, {P(3), P(6), P(7), P(8)}},
-    {'p', 11, 1, {P(6), P(7)}},
-    {'q', 11, 1, {P(7)}},
-    {'r', 11, 1, {P(11)}},
-    {'s', 11, 1, {P(8)}},
-    {'z', 11, 1, {Z(33)}},
-    {'+', 11, 1, {Z(4), Z(5)}},
-    {'!', 11, 1, {Z(5)}},
-    {'#', 11, 1, {Z(9), Z(10)}},
-    {'$', 11, 1, {Z(10)}},
-    {'t', 11, 1, {V(19), V(26)}},
-    {'u', 11, 1, {V(18)}},
-    {'w', 11, 1, {V(26)}},
-    {'x', 11, 1, {V(20), V(23)}},
-    {'y', 11, 1, {V(23), V(20)}},
+    {'l', 11, 1, {Z(FID_BID), V(FID_BIDQUANTITY)}},
+    {'m', 11, 1, {Z(FID_ASK), V(FID_ASKQUANTITY)}},
+    {'n', 12, 2, {Z(FID_BID), Z(FID_ASK), V(FID_BIDQUANTITY), V(FID_ASKQUANTITY)}},
+    {'o', 11, 1, {P(FID_OPEN), P(FID_HIGH), P(FID_LOW), P(FID_PREVCLOSE)}},
+    {'p', 11, 1, {P(FID_HIGH), P(FID_LOW)}},
+    {'q', 11, 1, {P(FID_LOW)}},
+    {'r', 11, 1, {P(FID_NOMINAL)}},
+    {'s', 11, 1, {P(FID_PREVCLOSE)}},
+    {'z', 11, 1, {Z(FID_NEWDAY)}},
+    {'+', 11, 1, {Z(FID_UNREAD_4), Z(FID_UNREAD_5)}},
+    {'!', 11, 1, {Z(FID_UNREAD_5)}},
+    {'#', 11, 1, {Z(FID_UNREAD_9), Z(FID_UNREAD_10)}},
+    {'$', 11, 1, {Z(FID_UNREAD_10)}},
+    {'t', 11, 1, {V(FID_TOTALVOLUME), V(FID_OPENINTEREST)}},
+    {'u', 11, 1, {V(FID_TRADEVOLUME)}},
+    {'w', 11, 1, {V(FID_OPENINTEREST)}},
+    {'x', 11, 1, {V(FID_BIDQUANTITY), V(FID_ASKQUANTITY)}},
+    {'y', 11, 1, {V(FID_ASKQUANTITY), V(FID_BIDQUANTITY)}},
 };
 
 // "/" sub-kinds with one value.
@@ -59,19 +60,15 @@ struct SubKind {
   std::int32_t id;
 };
 constexpr SubKind kSubKinds[] = {
-    {'d', Slot::kPriceOrZero, 13}, {'f', Slot::kPriceOrZero, 14}, {'j', Slot::kPriceOrZero, 16},
-    {'l', Slot::kPriceOrZero, 17}, {'n', Slot::kPrice, 32},       {'a', Slot::kVolume, 36},
-    {'e', Slot::kVolume, 21},      {'g', Slot::kVolume, 22},      {'k', Slot::kVolume, 24},
-    {'m', Slot::kVolume, 25},      {'p', Slot::kVolume, 27},      {'q', Slot::kVolume, 28},
-    {'r', Slot::kVolume, 29},      {'s', Slot::kVolume, 30},      {'t', Slot::kVolume, 31},
+    {'d', Slot::kPriceOrZero, FID_UNREAD_13}, {'f', Slot::kPriceOrZero, FID_UNREAD_14},
+    {'j', Slot::kPriceOrZero, FID_UNREAD_16}, {'l', Slot::kPriceOrZero, FID_UNREAD_17},
+    {'n', Slot::kPrice, FID_UNREAD_32},       {'a', Slot::kVolume, FID_UNREAD_36},
+    {'e', Slot::kVolume, FID_UNREAD_21},      {'g', Slot::kVolume, FID_UNREAD_22},
+    {'k', Slot::kVolume, FID_UNREAD_24},      {'m', Slot::kVolume, FID_UNREAD_25},
+    {'p', Slot::kVolume, FID_UNREAD_27},      {'q', Slot::kVolume, FID_UNREAD_28},
+    {'r', Slot::kVolume, FID_UNREAD_29},      {'s', Slot::kVolume, FID_UNREAD_30},
+    {'t', Slot::kVolume, FID_UNREAD_31},
 };
-
-constexpr std::int32_t kTradePrice = 0;
-constexpr std::int32_t kSlashRange = 1;
-constexpr std::int32_t kDashRange = 2;
-constexpr std::int32_t kTradeVolume = 18;
-constexpr std::int32_t kValue34 = 34;
-constexpr std::int32_t kValue35 = 35;
 
 // Two ways, not three: the two price kinds differ only in taking 0. Callers
 // pass no kNone slot.
@@ -120,22 +117,23 @@ void DecodeTrade(const Context& c, std::uint8_t letter, FrameBytes frame, std::s
     const auto value = ReadPrice(priceToken, false);
     if (!value) return;
     price = *value;
-    update.Add(kTradePrice, price);
+    update.Add(FID_TRADE, price);
   } else {
     const auto value = ReadPriceText(priceToken);
     if (!value) return;
     price = static_cast<std::int32_t>(value->value);
     if (!value->range) {
-      update.Add(kTradePrice, price);
+      update.Add(FID_TRADE, price);
     } else {
-      update.Add(value->dash ? kDashRange : kSlashRange, price, static_cast<std::int32_t>(value->upper));
+      update.Add(value->dash ? FID_PRICEPAIR_NOTRADE : FID_PRICEPAIR, price, static_cast<std::int32_t>(value->upper));
     }
   }
   if (letter == 'k' || letter == ')') {
     const std::string_view volume = tokens.Next();
     if (volume.empty()) return;
-    update.Add(kTradeVolume, ReadVolume(volume));
-    if (volume.back() == '/' || volume.back() == '-') update.Add(volume.back() == '/' ? kValue34 : kValue35, price);
+    update.Add(FID_TRADEVOLUME, ReadVolume(volume));
+    if (volume.back() == '/' || volume.back() == '-')
+      update.Add(volume.back() == '/' ? FID_VALUE34 : FID_VALUE35, price);
   }
   const auto time = TradeTime(c, tokens.Next());
   if (!time) return;
@@ -170,8 +168,8 @@ void DecodeSubKind(const Context& c, std::uint8_t subKind, FrameBytes frame, std
     const auto first = ReadPrice(token.substr(0, dash), true);
     const auto second = ReadPrice(token.substr(dash + 1), true);
     if (!first || !second) return;
-    update.Add(kValue34, *first);
-    update.Add(kValue35, *second);
+    update.Add(FID_VALUE34, *first);
+    update.Add(FID_VALUE35, *second);
     update.Send(c, c.now);
     return;
   }

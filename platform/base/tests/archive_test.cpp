@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "archive_test_support.h"
 #include "platform/file_exception.h"
 #include "platform/file_stream.h"
 #include "platform/memory_file.h"
+#include "qztest/archive_test_support.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,60 @@ TEST_F(DiskFile, UniqueFilesAndFreeSpace) {
   EXPECT_EQ(one.substr(one.size() - 4), ".tmp");
   EXPECT_TRUE(fs.Exists(one));
   EXPECT_GT(fs.FreeSpace(Path("not-yet-there")).value_or(0), 0u);
+}
+
+TEST_F(DiskFile, StatusModesTimesFoldersAndLinks) {
+  std::ofstream(Path("f")) << "12345";
+  EXPECT_FALSE(fs.Status(Path("none")));
+  const auto file = fs.Status(Path("f"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->type, platform::FileStatus::regular);
+  EXPECT_EQ(file->size, 5u);
+  EXPECT_EQ(fs.Status(m_dir)->type, platform::FileStatus::folder);
+  EXPECT_EQ(fs.Status("/dev/null")->type, platform::FileStatus::other);
+  // A file where a folder of the path should be is an error, not an absence.
+  EXPECT_EQ(CauseOf([&] { fs.Status(Path("f") + "/x"); }), FileException::badPath);
+
+  fs.SetMode(Path("f"), 0604);
+  EXPECT_EQ(fs.Status(Path("f"))->mode, 0604u);
+  fs.SetModifiedTime(Path("f"), 946'684'800);
+  EXPECT_EQ(fs.Status(Path("f"))->modified, 946'684'800);
+  EXPECT_EQ(CauseOf([&] { fs.SetMode(Path("none"), 0600); }), FileException::fileNotFound);
+
+  fs.CreateFolders(Path("a/b/c"));
+  fs.CreateFolders(Path("a/b/c"));  // already there
+  EXPECT_EQ(fs.Status(Path("a/b/c"))->type, platform::FileStatus::folder);
+  EXPECT_NE(CauseOf([&] { fs.CreateFolders(Path("f") + "/sub"); }), FileException::none);
+
+  // A second name for the same file; the name must be free.
+  fs.Link(Path("f"), Path("g"));
+  fs.Remove(Path("f"));
+  EXPECT_EQ(fs.Status(Path("g"))->size, 5u);
+  std::ofstream(Path("h")) << "x";
+  EXPECT_NE(CauseOf([&] { fs.Link(Path("g"), Path("h")); }), FileException::none);
+}
+
+// Changes of mode, time, folders and links count as writes; a status does not.
+TEST_F(DiskFile, FaultyFileSystemCountsEveryChange) {
+  std::ofstream(Path("f")) << "x";
+  const std::function<void(platform::FileSystem&)> changes[] = {
+      [&](platform::FileSystem& f) { f.SetMode(Path("f"), 0600); },
+      [&](platform::FileSystem& f) { f.SetModifiedTime(Path("f"), 946'684'800); },
+      [&](platform::FileSystem& f) { f.CreateFolders(Path("made")); },
+      [&](platform::FileSystem& f) { f.Link(Path("f"), Path("linked")); },
+  };
+  for (const auto& change : changes) {
+    platform::FaultyFileSystem faulty;
+    EXPECT_TRUE(faulty.Status(Path("f")));
+    faulty.FailWrite(1);
+    EXPECT_EQ(CauseOf([&] { change(faulty); }), FileException::hardIO);
+    EXPECT_EQ(faulty.Writes(), 1);
+    change(faulty);
+  }
+  EXPECT_EQ(fs.Status(Path("f"))->mode, 0600u);
+  EXPECT_EQ(fs.Status(Path("f"))->modified, 946'684'800);
+  EXPECT_TRUE(fs.Status(Path("made")));
+  EXPECT_TRUE(fs.Status(Path("linked")));
 }
 
 TEST_F(DiskFile, FaultyFileSystemFailsTheChosenWrite) {

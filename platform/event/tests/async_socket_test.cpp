@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loopback_peer.h"
+#include "qztest/loopback_peer.h"
 
 namespace {
 

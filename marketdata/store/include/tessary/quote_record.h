@@ -45,6 +45,7 @@ static_assert(offsetof(tagQZIQuoteRec, nominal) == 96);
 using QuoteChangeMask = std::uint32_t;
 inline constexpr QuoteChangeMask kQuoteMaskTime = 0x1;
 inline constexpr QuoteChangeMask kQuoteMaskLast = 0x2;
+inline constexpr QuoteChangeMask kQuoteMaskPrevious = 0x3C;  // the four previous prices
 inline constexpr QuoteChangeMask kQuoteMaskBid = 0x40;
 inline constexpr QuoteChangeMask kQuoteMaskAsk = 0x80;
 inline constexpr QuoteChangeMask kQuoteMaskOpen = 0x100;

@@ -55,6 +55,15 @@ class QZ_EXPORT File {
   virtual const std::string& GetFilePath() const = 0;
 };
 
+// What the file system knows of a path (symbolic links followed).
+struct FileStatus {
+  enum Type { regular, folder, other };
+  Type type = other;
+  std::uint32_t mode = 0;      // permission bits (07777)
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;   // modification time, seconds since 1970
+};
+
 // Every file operation of the libraries goes through one of these, so a test
 // can put a failing file system in place of the disk.
 class QZ_EXPORT FileSystem {
@@ -73,6 +82,18 @@ class QZ_EXPORT FileSystem {
   virtual std::string CreateUniqueFile(const std::string& folder, const std::string& prefix) = 0;
   // Bytes an ordinary user may still write on the volume of `path`.
   virtual std::optional<std::uint64_t> FreeSpace(const std::string& path) = 0;
+  // Nothing when no file or folder is at `path`; any other failure (a file
+  // where a folder of the path should be, no permission) throws.
+  virtual std::optional<FileStatus> Status(const std::string& path) = 0;
+  // Sets the permission bits.
+  virtual void SetMode(const std::string& path, std::uint32_t mode) = 0;
+  // Sets the modification time; the access time becomes now.
+  virtual void SetModifiedTime(const std::string& path, std::int64_t seconds) = 0;
+  // Makes the folder and every missing parent; an existing folder is fine.
+  virtual void CreateFolders(const std::string& path) = 0;
+  // Gives the file at `existing` a second name, `name`, which must be free.
+  // The new name is not synced to disk: it serves while the program runs.
+  virtual void Link(const std::string& existing, const std::string& name) = 0;
 
   // Creates or replaces `to` with the bytes of `from` and flushes it. Works
   // through Open, so a wrapping file system sees every write.

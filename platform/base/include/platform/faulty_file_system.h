@@ -13,7 +13,7 @@ namespace platform {
 // A file system for tests that passes everything on to another one and makes
 // chosen operations fail with an I/O error. Every change to the disk counts
 // as one write: a write, a length change, a flush, a creating open, a rename,
-// a removal, a new unique file.
+// a removal, a new unique file, a mode or time change, a new folder or link.
 class QZ_EXPORT FaultyFileSystem : public FileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner = DiskFileSystem());
@@ -36,6 +36,11 @@ class QZ_EXPORT FaultyFileSystem : public FileSystem {
   void Remove(const std::string& path) override;
   std::string CreateUniqueFile(const std::string& folder, const std::string& prefix) override;
   std::optional<std::uint64_t> FreeSpace(const std::string& path) override;
+  std::optional<FileStatus> Status(const std::string& path) override;
+  void SetMode(const std::string& path, std::uint32_t mode) override;
+  void SetModifiedTime(const std::string& path, std::int64_t seconds) override;
+  void CreateFolders(const std::string& path) override;
+  void Link(const std::string& existing, const std::string& name) override;
 
   // Called by the files it hands out; throws when the operation must fail.
   void CountWrite(const std::string& path);

@@ -52,6 +52,9 @@ class CSavrelDlg : public QDialog {
   bool EnsureArchiveFolder(const std::string& folder);
   void ShowSystemError(int error);
   int Message(std::uint32_t textId, const std::vector<std::string>& args, const std::string& caption, unsigned style);
+  int ShowText(const std::string& text, const std::string& caption, unsigned style);
+  // Message 113 and a line on what was looked for.
+  void ReportMissingMainProgram();
   void ReportRestoreFailure(const JobResult& result, const std::string& archive);
 
   CSavrelApp& m_app;
@@ -65,5 +68,9 @@ class CSavrelDlg : public QDialog {
   QLabel* m_mainFolder;     // 1017
   QLabel* m_notes;          // 1018
 };
+
+// Runs the main dialog modally after its start checks; returns the program's
+// exit code.
+int RunMainDialog(CSavrelApp& app);
 
 }  // namespace savrel

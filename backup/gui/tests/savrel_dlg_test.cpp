@@ -5,13 +5,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 
-#include "installation.h"
+#include "savreltesting/installation.h"
+#include "platform/faulty_file_system.h"
 #include "platform/message_box.h"
 #include "platform/string_table.h"
 #include "platform/profile.h"
 #include "savrelcore/savrel_app.h"
-#include "savrelcore/savrel_dlg.h"
+#include "savrelgui/savrel_dlg.h"
 
 namespace savrel {
 namespace {
@@ -135,8 +137,66 @@ TEST_F(SavrelDlgTest, TheRunningTerminalEndsTheToolAtOnce) {
 TEST_F(SavrelDlgTest, AMissingMainProgramEndsTheToolAtOnce) {
   m_install.RemoveMainProgram();
   EXPECT_FALSE(Start());
-  EXPECT_EQ(Messages(), (std::vector<Shown>{{"The main program file doesn't be found!",
+  EXPECT_EQ(Messages(), (std::vector<Shown>{{"The main program file doesn't be found!\nIt was looked for as Qel in " +
+                                                 m_install.MainFolder() + "/.",
                                              "Personal Setting Maintance  for Qel Terminal", kError}}));
+}
+
+// The message says where the tool looked, or why it had nothing to look for.
+TEST_F(SavrelDlgTest, TheMissingMainProgramMessageSaysWhatWasLookedFor) {
+  const std::string config = m_install.ToolFolder() + "/Config.ini";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string second;
+  } cases[] = {
+      {"no Config.ini", [&] { fs::remove(config); }, config + " was not found, so no main program is named."},
+      {"no Main Exe file", [&] { WriteFile(config, std::string("[Application Name]\r\nAppName=Qel Terminal\r\n")); },
+       config + " names no main program (\"Main Exe file\" in [Main Program File])."},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    m_boxes.Clear();
+    EXPECT_FALSE(Start()) << c.what;
+    ASSERT_EQ(Messages().size(), 1u) << c.what;
+    EXPECT_EQ(Messages().front().text, "The main program file doesn't be found!\n" + c.second) << c.what;
+  }
+}
+
+// A failed backup mentions the previous archive only when there was one.
+TEST_F(SavrelDlgTest, AFailedBackupSaysWhetherThePreviousOneIsKept) {
+  ASSERT_TRUE(Start());
+  fs::create_directory(m_out / "locked");
+  WriteFile(m_out / "locked/qel.bkf", std::string("previous"));
+  for (const bool previous : {true, false}) {
+    if (!previous) fs::remove(m_out / "locked/qel.bkf");
+    m_boxes.Clear();
+    platform::FaultyFileSystem faulty;
+    platform::ScopedFileSystem scope(faulty);
+    faulty.FailWrite(2);  // a write of the new archive
+    Click(m_dialog->BackupButton(), m_out / "locked/qel.bkf");
+    ASSERT_EQ(Messages().size(), 1u) << previous;
+    const std::string text = Messages().front().text;
+    EXPECT_EQ(text.rfind("The backup file " + (m_out / "locked/qel.bkf") + " could not be written (", 0), 0u) << text;
+    EXPECT_EQ(text.find("The previous backup file is kept.") != std::string::npos, previous) << text;
+    EXPECT_FALSE(m_ended);
+  }
+  EXPECT_FALSE(fs::exists(m_out / "locked/qel.bkf"));
+}
+
+// The archive's folder is made through the file system in use.
+TEST_F(SavrelDlgTest, AFolderThatCannotBeMadeShowsTheSystemError) {
+  ASSERT_TRUE(Start());
+  platform::FaultyFileSystem faulty;
+  platform::ScopedFileSystem scope(faulty);
+  faulty.FailWrite(1);
+  m_boxes.Answer(platform::IDYES);
+  Click(m_dialog->BackupButton(), m_out / "new/qel.bkf");
+  EXPECT_EQ(Messages(), (std::vector<Shown>{{"The directory isn't exist ,create it?", "Backup", platform::MB_YESNO},
+                                            {"The system cannot open the device or file specified!",
+                                             "Personal Setting Maintance  for Qel Terminal", platform::MB_OK}}));
+  EXPECT_FALSE(fs::exists(m_out / "new"));
+  EXPECT_FALSE(m_ended);
 }
 
 TEST_F(SavrelDlgTest, PathsAreCheckedBeforeAnythingHappens) {

@@ -43,7 +43,8 @@ enum FrameUpdateType : std::int32_t {
 inline constexpr int kFieldUpdatePairs = 10;
 inline constexpr std::int32_t kVolumeUnreadable = 0x7FFFFFFF;
 
-// FU_QUOTEFIELDS: pairs of (field id, value[, upper bound of a range]).
+// FU_QUOTEFIELDS: pairs of (field id, value[, upper bound of a range]); the
+// ids are those of corlette/field_ids.h.
 struct tagQZIFieldUpdate {
   char code[4];
   std::int32_t pairCount;

@@ -1,6 +1,4 @@
-#include "savrelcore/savrel_dlg.h"
-
-#include <sys/stat.h>
+#include "savrelgui/savrel_dlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,8 +14,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <cerrno>
-#include <filesystem>
 
+#include "platform/disk_file.h"
+#include "platform/file_exception.h"
 #include "platform/message_box.h"
 #include "savrelcore/backup_job.h"
 #include "savrelcore/process_check.h"
@@ -48,11 +47,6 @@ class WaitCursor {
 };
 
 QIcon ToolIcon() { return QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton); }
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -133,14 +127,29 @@ CSavrelDlg::CSavrelDlg(CSavrelApp& app, QWidget* parent)
 
 int CSavrelDlg::Message(std::uint32_t textId, const std::vector<std::string>& args, const std::string& caption,
                         unsigned style) {
+  return ShowText(FormatText(LoadText(textId), args), caption, style);
+}
+
+int CSavrelDlg::ShowText(const std::string& text, const std::string& caption, unsigned style) {
   ScopedCaption scoped(caption);
-  return ShowMessageBox(FormatText(LoadText(textId), args), style);
+  return ShowMessageBox(text, style);
+}
+
+void CSavrelDlg::ReportMissingMainProgram() {
+  std::string where;
+  if (!m_app.Config().mainProgram.empty())
+    where = FormatText(LoadText(IDS_MAIN_PROGRAM_LOOKED_FOR), {m_app.Config().mainProgram, m_app.MainFolder()});
+  else if (!IsRegularFile(m_app.ConfigFile()))
+    where = FormatText(LoadText(IDS_NO_CONFIG_FILE), {m_app.ConfigFile()});
+  else
+    where = FormatText(LoadText(IDS_NO_MAIN_PROGRAM_NAMED), {m_app.ConfigFile()});
+  ShowText(LoadText(IDS_NO_MAIN_PROGRAM) + "\n" + where, m_app.WindowTitle(), MB_OK | MB_ICONERROR);
 }
 
 bool CSavrelDlg::OnInitDialog() {
   const SavrelConfig& config = m_app.Config();
   if (config.mainProgram.empty() || !IsRegularFile(m_app.MainProgramPath())) {
-    Message(IDS_NO_MAIN_PROGRAM, {}, m_app.WindowTitle(), MB_OK | MB_ICONERROR);
+    ReportMissingMainProgram();
     return false;
   }
   if (IsProgramRunning(m_app.MainProgramPath())) {
@@ -186,22 +195,27 @@ void CSavrelDlg::ShowSystemError(int error) {
 }
 
 bool CSavrelDlg::EnsureArchiveFolder(const std::string& folder) {
-  struct stat st {};
+  platform::FileSystem& fileSystem = platform::CurrentFileSystem();
   int error = 0;
-  if (::stat(folder.c_str(), &st) != 0)
-    error = errno;
-  else if (!S_ISDIR(st.st_mode))
-    error = ENOTDIR;
+  try {
+    const std::optional<FileStatus> status = fileSystem.Status(folder);
+    if (!status)
+      error = ENOENT;
+    else if (status->type != FileStatus::folder)
+      error = ENOTDIR;
+  } catch (const FileException& e) {
+    error = e.m_lOsError;
+  }
   if (error == 0) return true;
   if (error != ENOENT) {
     ShowSystemError(error);
     return false;
   }
   if (Message(IDS_CREATE_FOLDER, {}, LoadText(IDS_CAPTION_BACKUP), MB_YESNO) != IDYES) return false;
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) {
-    ShowSystemError(made.value());
+  try {
+    fileSystem.CreateFolders(folder);
+  } catch (const FileException& e) {
+    ShowSystemError(e.m_lOsError);
     return false;
   }
   return true;
@@ -218,8 +232,11 @@ void CSavrelDlg::OnBrowse() {
   for (int i = 0; i + 1 < parts.size(); i += 2)
     if (!parts[i].isEmpty()) filters << parts[i];
   dialog.setNameFilters(filters);
-  const QFileInfo current(m_path->text());
-  if (current.dir().exists()) dialog.setDirectory(current.dir());
+  const std::string typed = m_path->text().toStdString();
+  if (const std::size_t slash = typed.rfind('/'); slash != std::string::npos) {
+    const std::string folder = slash == 0 ? "/" : typed.substr(0, slash);
+    if (PathIs(folder, FileStatus::folder)) dialog.setDirectory(Q(folder));
+  }
   dialog.selectFile(Q(m_app.Config().DefaultArchiveName()));
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) m_path->setText(dialog.selectedFiles().front());
 }
@@ -268,11 +285,14 @@ void CSavrelDlg::OnBackup() {
       Message(IDS_UNSAFE_NAME, {result.name}, caption, MB_OK | MB_ICONERROR);
       m_progress->setValue(0);
       return Stop(false);
-    default:
-      Message(IDS_BACKUP_NOT_WRITTEN, {path, result.status == JobResult::fileError ? result.name + ": " + result.detail : result.detail},
-              caption, MB_OK | MB_ICONERROR);
+    default: {
+      std::string text = FormatText(LoadText(IDS_BACKUP_NOT_WRITTEN),
+                                    {path, result.status == JobResult::fileError ? result.name + ": " + result.detail : result.detail});
+      if (result.keptPrevious) text += " " + LoadText(IDS_PREVIOUS_KEPT);
+      ShowText(text, caption, MB_OK | MB_ICONERROR);
       m_progress->setValue(0);
       return Stop(false);
+    }
   }
   SavrelSettings& settings = m_app.Settings();
   settings.path2 = path;
@@ -351,6 +371,12 @@ void CSavrelDlg::OnRestore() {
   }
   m_progress->setValue(0);
   accept();
+}
+
+int RunMainDialog(CSavrelApp& app) {
+  CSavrelDlg dialog(app);
+  if (dialog.OnInitDialog()) dialog.exec();
+  return 0;
 }
 
 }  // namespace savrel

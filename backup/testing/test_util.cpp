@@ -1,4 +1,4 @@
-#include "test_util.h"
+#include "savreltesting/test_util.h"
 
 #include <sys/wait.h>
 
@@ -93,5 +93,7 @@ std::string Quote(const std::string& text) {
   }
   return quoted + "'";
 }
+
+std::string HelperScript(const std::string& name) { return std::string(SAVREL_TESTING_DATA_DIR) + "/" + name; }
 
 }  // namespace savrelzip::testing

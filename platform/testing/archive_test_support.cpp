@@ -1,4 +1,4 @@
-#include "archive_test_support.h"
+#include "qztest/archive_test_support.h"
 
 namespace archive_test {
 

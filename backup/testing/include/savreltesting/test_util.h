@@ -1,6 +1,6 @@
 #pragma once
 
-// Temporary folders, files and outside commands for the archive tests.
+// Temporary folders, files and outside commands for the backup tool's tests.
 
 #include <cstdint>
 #include <string>
@@ -44,5 +44,8 @@ std::string Quote(const std::string& text);
 
 // The Debian interpreter, which the tests use for Python's zipfile.
 inline constexpr const char* kPython = "/usr/bin/python3";
+// The path of one of the Python helpers kept beside this library:
+// "zip_make.py" (makes an archive) and "zip_check.py" (lists one).
+std::string HelperScript(const std::string& name);
 
 }  // namespace savrelzip::testing

@@ -1,4 +1,4 @@
-#include "installation.h"
+#include "savreltesting/installation.h"
 
 #include <signal.h>
 #include <spawn.h>
