@@ -167,8 +167,8 @@ TEST_F(PageCacheTest, FlushEmptiesTheCacheAndItsBudget) {
 class PageFileCacheTest : public PageCacheTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tessary-pages-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessary-pages-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
     ASSERT_TRUE(m_database.OpenIn(m_folder, TRUE));
     PageCacheTest::SetUp();

@@ -137,7 +137,8 @@ TEST_F(PageTextTest, TheIdleSaveGoesRoundThePageListTwentyAtATime) {
   std::vector<int> results;
   for (int call = 0; call < 5; ++call) results.push_back(TessaryOnIdle());
   EXPECT_EQ(results, (std::vector<int>{1, 0, 1, 0, 1}));
-  for (std::size_t at : {19u, 20u, 45u}) EXPECT_FALSE(Server().Pages().Cache()->IsPageDirty(*Server().Symbols().FindPage(listed(at).c_str())));
+  for (std::size_t at : {19u, 20u, 45u})
+    EXPECT_FALSE(Server().Pages().Cache()->IsPageDirty(*Server().Symbols().FindPage(listed(at).c_str())));
 
   // A short list is visited whole.
   Restart(0, TRUE);
