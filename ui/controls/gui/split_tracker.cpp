@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPainter>
 
 #include "larkwin/split_wnd.h"
 #include "platform/dc.h"
@@ -16,7 +15,6 @@ constexpr std::uint8_t kHalftone[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55,
 }  // namespace
 
 SplitTracker::SplitTracker(QWidget* splitWindow) : QWidget(splitWindow) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   hide();
 }
@@ -36,26 +34,17 @@ void SplitTracker::Invert(const platform::Rect& rect) {
 }
 
 void SplitTracker::paintEvent(QPaintEvent*) {
-  QImage part(size(), QImage::Format_RGB32);
-  part.fill(Qt::white);
-  {
-    QPainter copy(&part);
-    copy.drawImage(QPoint(0, 0), m_picture, geometry());
-  }
-  {
-    // Text colour on the 0 bits, background on the 1 bits: an exclusive-or
-    // with white inverts every other pixel, with black leaves it.
-    platform::CDC dc(&part);
-    platform::CBrush brush;
-    brush.CreatePatternBrush(kHalftone);
-    dc.SetTextColor(platform::RGB(0, 0, 0));
-    dc.SetBkColor(platform::RGB(255, 255, 255));
-    dc.SetBrushOrg(((-m_rect.left) % 8 + 8) % 8, ((-m_rect.top) % 8 + 8) % 8);
-    platform::HBRUSH old = dc.SelectObject(&brush);
-    dc.PatBlt(0, 0, width(), height(), platform::PATINVERT);
-    dc.SelectObject(old);
-  }
-  QPainter(this).drawImage(0, 0, part);
+  // Text colour on the 0 bits, background on the 1 bits: an exclusive-or
+  // with white inverts every other pixel, with black leaves it.
+  platform::CDC dc(this);
+  platform::CBrush brush;
+  brush.CreatePatternBrush(kHalftone);
+  dc.SetTextColor(platform::RGB(0, 0, 0));
+  dc.SetBkColor(platform::RGB(255, 255, 255));
+  dc.SetBrushOrg(((-m_rect.left) % 8 + 8) % 8, ((-m_rect.top) % 8 + 8) % 8);
+  platform::HBRUSH old = dc.SelectObject(&brush);
+  dc.PatBlt(0, 0, width(), height(), platform::PATINVERT);
+  dc.SelectObject(old);
 }
 
 SplitTrackFilter::SplitTrackFilter(CQZSplitWnd* window) : QObject(window), m_window(window) {

@@ -4,7 +4,6 @@
 // panes, and a filter on the whole program while the drag runs, which ends
 // the drag on Esc and when the mouse grab went elsewhere.
 
-#include <QImage>
 #include <QObject>
 #include <QWidget>
 
@@ -14,22 +13,20 @@ class CQZSplitWnd;
 
 namespace larkwin {
 
-// Shows its part of a picture of the split window taken when the drag
-// began, inverted through the halftone pattern that lines up with the window.
+// Inverts what lies under it, panes included, through the halftone pattern
+// lined up with the split window: not opaque, so Qt draws what is beneath
+// first and the exclusive-or lands on it, live panes too.
 class SplitTracker final : public QWidget {
  public:
   explicit SplitTracker(QWidget* splitWindow);
   // Shows the bar over `rect`, or takes it away when it shows there already.
   void Invert(const platform::Rect& rect);
   bool IsShown() const { return m_shown; }
-  // The picture under the bar from now on.
-  void SetPicture(QImage picture) { m_picture = std::move(picture); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QImage m_picture;
   platform::Rect m_rect{};
   bool m_shown = false;
 };

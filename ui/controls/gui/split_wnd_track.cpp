@@ -89,8 +89,6 @@ void CQZSplitWnd::StartTracking(int code, BOOL wholeLine) {
   const int pane = vertical ? code - 1 : code - 17;
   if (pane >= GetPaneCount()) return;
   grabMouse();
-  // The bar shows inverted over the window as it is now.
-  m_tracker->SetPicture(grab().toImage());
   m_rcTrack = GetHitRect(code);
   m_bTrackWholeLine = wholeLine;
   int facingCount = 0;

@@ -223,9 +223,13 @@ TEST_F(SplitWndTest, EscapeAndALostGrabEndADragUnapplied) {
   EXPECT_EQ(RectOf(tracker->geometry()), (RECT{297, 2, 304, 147}));
   const QImage mid = Save(&m_host, "mid_drag");
   // Over pane B the bar shows every other pixel inverted.
-  const QRgb under = mid.pixel(340, 40);
-  EXPECT_NE(mid.pixel(299, 40), mid.pixel(300, 40));
-  EXPECT_TRUE(mid.pixel(299, 40) == under || mid.pixel(300, 40) == under);
+  const QRgb under = mid.pixel(340, 40) & 0xFFFFFF;
+  const QRgb inverted = ~under & 0xFFFFFF;
+  const QRgb left = mid.pixel(299, 40) & 0xFFFFFF;
+  const QRgb right = mid.pixel(300, 40) & 0xFFFFFF;
+  EXPECT_TRUE((left == under && right == inverted) || (left == inverted && right == under)) << std::hex << left << " " << right;
+  EXPECT_EQ(mid.pixel(299, 41) & 0xFFFFFF, right);  // the next row starts the other way
+  EXPECT_EQ(mid.pixel(296, 40) & 0xFFFFFF, under);  // just left of the bar
 
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_FALSE(m_split->IsTracking());
