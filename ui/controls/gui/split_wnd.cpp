@@ -2,7 +2,6 @@
 
 #include <QPaintEvent>
 #include <QResizeEvent>
-#include <exception>
 
 #include "platform/dialog_items.h"
 #include "split_tracker.h"
@@ -99,8 +98,8 @@ BOOL CQZSplitWnd::CreatePaneWindow(int index, const RECT& rect, int id, std::int
   try {
     pane = platform::CreateWindowOfClass(m_paneClass.c_str(), "", platform::WS_CHILD, rect, GetSafeHwnd(), id,
                                          reinterpret_cast<void*>(param));
-  } catch (const std::exception&) {
-    pane = 0;
+  } catch (...) {
+    pane = 0;  // a pane class that throws makes no pane
   }
   if (pane == 0) {
     m_bPaneIdUsed[id - 1] = FALSE;  // the id goes back to the pool

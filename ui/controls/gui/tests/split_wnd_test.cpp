@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,11 @@ TEST_F(SplitWndTest, AFailingPaneStopsCreationAndASplitChangingNothing) {
 
   TestSplit unknown(&m_host);
   EXPECT_FALSE(unknown.CreatePanes(area, nullptr, "NoSuchPane"));
+  platform::RegisterWindowClass("SplitThrowingPane", [](const platform::CreateParams&) -> WidgetWindow* {
+    throw std::runtime_error("no pane");
+  });
+  EXPECT_FALSE(unknown.CreatePanes(area, nullptr, "SplitThrowingPane"));
+  EXPECT_EQ(unknown.GetPaneCount(), 0);
 }
 
 TEST_F(SplitWndTest, SplitAndMergeKeepPanesInStepWithTheLayout) {
@@ -198,14 +204,23 @@ TEST_F(SplitWndTest, ABarDragMovesThePairOrWithCtrlTheWholeLine) {
   ASSERT_EQ(Layout(), four);
 
   Drag(QPoint(200, 50), QPoint(250, 60));
-  EXPECT_EQ(Layout(), (std::vector<RECT>{{2, 2, 247, 147}, {254, 2, 398, 147}, {2, 154, 197, 298}, {204, 154, 398, 298}}));
+  const std::vector<RECT> pairMoved{{2, 2, 247, 147}, {254, 2, 398, 147}, {2, 154, 197, 298}, {204, 154, 398, 298}};
+  EXPECT_EQ(Layout(), pairMoved);
   EXPECT_EQ(m_split->actions, std::vector<CQZSplitWnd::ActionType>{CQZSplitWnd::actionTrack});
   EXPECT_FALSE(m_split->IsTracking());
 
-  // With Ctrl the bar below C's neighbour drags every pane of its line.
-  Drag(QPoint(300, 150), QPoint(300, 100), Qt::ControlModifier);
+  // The pane below B has another span: the whole line moves without Ctrl.
+  Drag(QPoint(300, 150), QPoint(300, 100));
   EXPECT_EQ(Layout(), (std::vector<RECT>{{2, 2, 247, 97}, {254, 2, 398, 97}, {2, 104, 197, 298}, {204, 104, 398, 298}}));
-  EXPECT_EQ(m_split->actions.size(), 2u);
+  Drag(QPoint(300, 100), QPoint(300, 150));
+  EXPECT_EQ(Layout(), pairMoved);
+  Drag(QPoint(250, 50), QPoint(200, 50));
+  EXPECT_EQ(Layout(), four);
+
+  // With Ctrl the bar right of C comes along.
+  Drag(QPoint(200, 50), QPoint(250, 50), Qt::ControlModifier);
+  EXPECT_EQ(Layout(), (std::vector<RECT>{{2, 2, 247, 147}, {254, 2, 398, 147}, {2, 154, 247, 298}, {254, 154, 398, 298}}));
+  EXPECT_EQ(m_split->actions.size(), 5u);
 }
 
 TEST_F(SplitWndTest, EscapeAndALostGrabEndADragUnapplied) {
