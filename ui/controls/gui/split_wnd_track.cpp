@@ -150,8 +150,9 @@ void CQZSplitWnd::OnLButtonDown(platform::UINT flags, POINT point) {
     m_ptTrackOffset = POINT{0, m_rcTrack.top - point.y};
 }
 
-void CQZSplitWnd::OnMouseMove(platform::UINT, POINT point) {
-  if (m_bTracking && QWidget::mouseGrabber() != this) StopTracking(FALSE);
+void CQZSplitWnd::OnMouseMove(platform::UINT flags, POINT point) {
+  // A move without the button means its release went elsewhere: the grab was lost too.
+  if (m_bTracking && (QWidget::mouseGrabber() != this || !(flags & platform::MK_LBUTTON))) StopTracking(FALSE);
   if (!m_bTracking) {
     SetSplitCursor(HitTest(point));
     return;

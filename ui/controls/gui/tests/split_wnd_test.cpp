@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
@@ -269,6 +270,16 @@ TEST_F(SplitWndTest, EscapeAndALostGrabEndADragUnapplied) {
   QTest::mouseRelease(m_split, Qt::LeftButton, Qt::NoModifier, QPoint(100, 200));
   EXPECT_EQ(Layout(), four);
   EXPECT_TRUE(m_split->actions.empty());
+
+  // A move without the button: its release was lost.
+  QTest::mousePress(m_split, Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
+  ASSERT_TRUE(m_split->IsTracking());
+  QMouseEvent move(QEvent::MouseMove, QPointF(100, 200), m_split->mapToGlobal(QPointF(100, 200)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(m_split, &move);
+  EXPECT_FALSE(m_split->IsTracking());
+  QTest::mouseRelease(m_split, Qt::LeftButton, Qt::NoModifier, QPoint(100, 200));
+  EXPECT_EQ(Layout(), four);
 
   // Cancel mode ends it too.
   QTest::mousePress(m_split, Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
