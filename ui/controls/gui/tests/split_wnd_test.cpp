@@ -48,6 +48,7 @@ class TestSplit final : public CQZSplitWnd {
  public:
   using CQZSplitWnd::CQZSplitWnd;
   using CQZSplitWnd::HitTest;
+  using CQZSplitWnd::OnSize;
   void OnAction(ActionType action) override { actions.push_back(action); }
   const QWidget* Tracker() const {
     for (QObject* child : children())
@@ -351,6 +352,9 @@ TEST_F(SplitWndTest, ResizesScaleFromTheRememberedLayout) {
   for (int i = 0; i < 40; ++i) m_split->resize(400 - 3 * i - 1, 300 - 2 * i - 1);
   EXPECT_NE(Layout(), first);
   m_split->resize(0, 0);  // nothing to scale to
+  EXPECT_EQ(m_split->GetArea().m_size, (platform::Size{282, 221}));
+  constexpr platform::UINT kMinimised = 1;
+  m_split->OnSize(kMinimised, 100, 80);
   EXPECT_EQ(m_split->GetArea().m_size, (platform::Size{282, 221}));
   m_split->resize(400, 300);
   EXPECT_EQ(Layout(), first);
