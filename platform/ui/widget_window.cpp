@@ -109,7 +109,7 @@ BOOL IsWindowClassRegistered(const std::string& name) {
 }
 
 HWND CreateWindowOfClass(const char* className, const char* title, DWORD style, const RECT& rect, HWND parent,
-                         int id) {
+                         int id, void* createParam) {
   QWidget* parentWidget = nullptr;
   if (parent != 0 && !(parentWidget = WidgetFromHandle(parent))) return 0;
   WindowFactory factory;
@@ -122,7 +122,7 @@ HWND CreateWindowOfClass(const char* className, const char* title, DWORD style, 
     factory = [](const CreateParams& params) { return new PlainWindow(params.parent); };
   }
 
-  CreateParams params{title ? title : "", style, rect, parentWidget, parent, id};
+  CreateParams params{title ? title : "", style, rect, parentWidget, parent, id, createParam};
   WidgetWindow* window = factory(params);
   if (!window) return 0;
   QWidget* widget = window->GetWidget();

@@ -61,6 +61,7 @@ struct CreateParams {
   QWidget* parent = nullptr;
   HWND parentHwnd = 0;
   int id = 0;
+  void* createParam = nullptr;  // what the creator hands the new window; the class defines it
 };
 
 // Builds the window of a class as a child of `params.parent` (null for a
@@ -74,9 +75,10 @@ QZ_EXPORT BOOL RegisterWindowClass(const std::string& name, WindowFactory factor
 QZ_EXPORT BOOL IsWindowClassRegistered(const std::string& name);
 
 // Creates a window of the class (null or "" for a plain empty window); 0 when
-// the class is unknown or the parent handle is not a widget.
+// the class is unknown, the parent handle is not a widget or the class's
+// factory refuses. `createParam` reaches the factory as it is.
 QZ_EXPORT HWND CreateWindowOfClass(const char* className, const char* title, DWORD style, const RECT& rect,
-                                   HWND parent, int id);
+                                   HWND parent, int id, void* createParam = nullptr);
 // Deletes the window's widget and its children at once; not from inside the
 // window's own event handlers.
 QZ_EXPORT BOOL DestroyWindow(HWND hwnd);

@@ -60,4 +60,9 @@ inline constexpr unsigned BN_CLICKED = 0;
 inline constexpr WPARAM VK_ESCAPE = 0x1B;
 inline constexpr unsigned BST_PUSHED = 0x0004;
 
+// Keys and buttons held, in wParam of a mouse message.
+inline constexpr WPARAM MK_LBUTTON = 0x0001;
+inline constexpr WPARAM MK_SHIFT = 0x0004;
+inline constexpr WPARAM MK_CONTROL = 0x0008;
+
 }  // namespace platform
