@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/string_table.h"
+#include "shell_strings.h"
 
 namespace qelres {
 namespace {
@@ -45,7 +46,10 @@ constexpr platform::StringEntry kQuoteFieldStrings[] = {
 
 void RegisterProgramStrings() {
   static std::once_flag once;
-  std::call_once(once, [] { platform::ProgramModule().AddStrings(kQuoteFieldStrings); });
+  std::call_once(once, [] {
+    platform::ProgramModule().AddStrings(kQuoteFieldStrings);
+    platform::ProgramModule().AddStrings(ShellStrings());
+  });
 }
 
 }  // namespace qelres
