@@ -1,6 +1,8 @@
 // The splash library loaded, shown, dismissed and unloaded as the terminal
 // does it.
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QScreen>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -145,6 +148,25 @@ TEST_F(Splash, ADismissedSplashAndItsMainWindowOutliveNoUnloadedCode) {
   m_library.HideSplash();
   QApplication::processEvents();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  main.reset();
+  QApplication::processEvents();
+}
+
+TEST(SplashUnload, ASplashLeftShowingGoesWithTheLibrary) {
+  const std::string path = CSplashLibrary().FindLibrary();
+  ASSERT_FALSE(path.empty());
+  qelframes::RegisterShellResources();
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr);
+  auto show = reinterpret_cast<int (*)(platform::HWND, int, int)>(::dlsym(module, "qzshShowSplash"));
+  ASSERT_NE(show, nullptr);
+  auto main = std::make_unique<QWidget>();
+  ASSERT_EQ(show(platform::HandleOf(main.get()), qelframes::IDB_SPLASH, 600000), 1);
+  EXPECT_EQ(show(platform::HandleOf(main.get()), 9999, 600000), 0) << "no such bitmap";
+  EXPECT_EQ(FindSplash(), nullptr) << "a failed show leaves no window";
+  ASSERT_EQ(show(platform::HandleOf(main.get()), qelframes::IDB_SPLASH, 600000), 1);
+  ::dlclose(module);
+  EXPECT_EQ(FindSplash(), nullptr);
   main.reset();
   QApplication::processEvents();
 }
