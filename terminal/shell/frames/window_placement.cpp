@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 
 #include "qelshellcore/settings.h"
 
@@ -21,22 +22,29 @@ bool IsMinimizeCommand(platform::UINT command) {
 
 }  // namespace
 
+std::array<int, 10> CWindowPlacement::Fields() const {
+  return {static_cast<int>(showCmd), static_cast<int>(flags), ptMinPosition.x,       ptMinPosition.y,
+          ptMaxPosition.x,           ptMaxPosition.y,         rcNormalPosition.left, rcNormalPosition.right,
+          rcNormalPosition.top,      rcNormalPosition.bottom};
+}
+
 void CWindowPlacement::ReadProfile(const char* section) {
-  int* const fields[10] = {
-      reinterpret_cast<int*>(&showCmd), reinterpret_cast<int*>(&flags), &ptMinPosition.x, &ptMinPosition.y,
-      &ptMaxPosition.x,                 &ptMaxPosition.y,               &rcNormalPosition.left,
-      &rcNormalPosition.right,          &rcNormalPosition.top,          &rcNormalPosition.bottom,
-  };
-  for (int i = 0; i < 10; ++i) *fields[i] = qel::GetProfileInt(section, qel::settings::kPlacementKeys[i], *fields[i]);
+  std::array<int, 10> values = Fields();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = qel::GetProfileInt(section, qel::settings::kPlacementKeys[i], values[i]);
+  }
+  showCmd = static_cast<platform::UINT>(values[0]);
+  flags = static_cast<platform::UINT>(values[1]);
+  ptMinPosition = {values[2], values[3]};
+  ptMaxPosition = {values[4], values[5]};
+  rcNormalPosition = {values[6], values[8], values[7], values[9]};
 }
 
 void CWindowPlacement::WriteProfile(const char* section) const {
-  const int values[10] = {
-      static_cast<int>(showCmd), static_cast<int>(flags), ptMinPosition.x,        ptMinPosition.y,
-      ptMaxPosition.x,           ptMaxPosition.y,         rcNormalPosition.left,  rcNormalPosition.right,
-      rcNormalPosition.top,      rcNormalPosition.bottom,
-  };
-  for (int i = 0; i < 10; ++i) qel::WriteProfileInt(section, qel::settings::kPlacementKeys[i], values[i]);
+  const std::array<int, 10> values = Fields();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    qel::WriteProfileInt(section, qel::settings::kPlacementKeys[i], values[i]);
+  }
 }
 
 BOOL CWindowPlacement::Restore(const char* section, QWidget* window) {

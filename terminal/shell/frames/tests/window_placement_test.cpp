@@ -128,6 +128,39 @@ TEST_F(WindowPlacement, AWindowPartlyOnTheScreenRoundTrips) {
   EXPECT_EQ(next.normalGeometry(), geometry);
 }
 
+TEST_F(WindowPlacement, TheShowCommandGivesTheWindowsState) {
+  struct Case {
+    platform::UINT showCmd;
+    platform::UINT flags;
+    bool visible;
+    Qt::WindowStates state;
+  };
+  const Case cases[] = {
+      {platform::SW_SHOWNORMAL, 0, true, Qt::WindowNoState},
+      {platform::SW_SHOWMAXIMIZED, 0, true, Qt::WindowMaximized},
+      {platform::SW_SHOWMINIMIZED, 0, true, Qt::WindowMinimized},
+      {platform::SW_SHOWMINIMIZED, platform::WPF_RESTORETOMAXIMIZED, true, Qt::WindowMinimized | Qt::WindowMaximized},
+      {platform::SW_HIDE, 0, false, Qt::WindowNoState},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.showCmd * 10 + c.flags);
+    CWindowPlacement placement;
+    placement.showCmd = c.showCmd;
+    placement.flags = c.flags;
+    placement.rcNormalPosition = {20, 30, 420, 330};
+    placement.WriteProfile("FrameUI");
+    QWidget window;
+    CWindowPlacement read;
+    ASSERT_TRUE(read.Restore("FrameUI", &window));
+    EXPECT_EQ(window.isVisible(), c.visible);
+    EXPECT_EQ(window.windowState(), c.state);
+    CWindowPlacement taken;
+    taken.Take(window);
+    if (c.visible) EXPECT_EQ(taken.showCmd, c.showCmd);
+    EXPECT_EQ(taken.flags, c.flags);
+  }
+}
+
 TEST_F(WindowPlacement, APlacementOffEveryScreenIsNotApplied) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   CWindowPlacement placement;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -37,4 +38,9 @@ class QZ_EXPORT CWindowPlacement {
   platform::POINT ptMinPosition;
   platform::POINT ptMaxPosition;
   platform::RECT rcNormalPosition;
+
+ private:
+  // In the order of the settings keys: show command, flags, minimised x, y,
+  // maximised x, y, left, right, top, bottom.
+  std::array<int, 10> Fields() const;
 };
