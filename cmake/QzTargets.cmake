@@ -38,7 +38,19 @@ function(qz_tests name)
   endif()
   target_compile_definitions(${name} PRIVATE
     QZ_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # Test names come from the suites' name generators alone: a parameter's
+  # printed bytes would change the name from run to run.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+    NO_PRETTY_VALUES
+    TEST_LIST ${name}_TESTS)
+  # Each test makes its scratch and grab folders under the build tree's
+  # test-tmp, not in the shared /tmp. The discovery splits a PROPERTIES list
+  # on every semicolon, so the environment is set once the tests are known.
+  set(scratch ${CMAKE_BINARY_DIR}/test-tmp)
+  file(MAKE_DIRECTORY ${scratch})
+  set(environment QT_QPA_PLATFORM=offscreen TMPDIR=${scratch} ${ARG_ENV})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${script} "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

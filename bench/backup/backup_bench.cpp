@@ -14,6 +14,10 @@
 
 namespace {
 
+// Printed above the figures, so the ratio is read the right way round.
+const bool kSizeVsZipLegend =
+    (benchmark::AddCustomContext("size_vs_zip", "our archive's size over zip -9's (lower is better)"), true);
+
 namespace fs = std::filesystem;
 using namespace savrelzip::testing;
 

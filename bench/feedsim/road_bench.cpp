@@ -1,8 +1,8 @@
 // The whole road at speed: the simulator streams probe trades (each one a
 // "k" frame whose volume counts the probes) to one subscribed terminal; the
-// terminal's loop takes every frame with qzcnReadFrame, runs it through
-// qzfmProcessFrame into TessaryOnFrameUpdate, and the store notifies its
-// window once per frame.
+// terminal's feed session takes every frame with qzcnReadFrame, runs it
+// through qzfmProcessFrame into TessaryOnFrameUpdate, and the store notifies
+// its window once per frame.
 //
 // BM_RoadFullSpeed: frames per second end to end, the simulator sending as
 // fast as the connection takes it.
@@ -24,7 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "corlette/qzfm.h"
+#include "feedsession/feed_session.h"
 #include "feedsim/scenario.h"
 #include "feedsim/server.h"
 #include "feedsim/symbol_database.h"
@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int kFrameBuffer = 512;
 const std::string kUser = "DEMO            ";
 
 std::int64_t SteadyNs() {
@@ -45,36 +44,9 @@ std::int64_t SteadyNs() {
 
 class Terminal : public platform::MessageWindow {
  public:
-  static int OnRecord(int type, void* record, void* user) {
-    auto* self = static_cast<Terminal*>(user);
-    if (type == FU_AREATEXT_B) {
-      const auto* area = static_cast<const tagQZIAreaText*>(record);
-      if (area->length >= 32 && std::memcmp(area->data, "HPb", 3) == 0) self->loggedIn = area->data[31] == '0';
-    }
-    TessaryOnFrameUpdate(type, record);
-    return 0;
-  }
-
-  void Send(const std::string& text, bool unit) {
-    std::uint8_t frame[kFrameBuffer];
-    const int length = qzfmPrepareOutputFrame(2, static_cast<int>(text.size()),
-                                              reinterpret_cast<const std::uint8_t*>(text.data()), frame);
-    if (unit) {
-      qzcnWriteUnit(handle, frame, length);
-    } else {
-      qzcnWrite(handle, frame, length);
-    }
-  }
-
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override {
     if (message == WM_CONNNOTIFY) {
-      if (ConnNotifyEvent(lParam) == CONN_EVENT_STATE && ConnNotifyValue(lParam) == CONN_STATE_CONNECTED) {
-        Send("HPa0210" + kUser + "demo            ", true);
-      } else if (ConnNotifyEvent(lParam) == CONN_EVENT_DATA) {
-        std::uint8_t frame[kFrameBuffer];
-        int length;
-        while ((length = qzcnReadFrame(handle, frame, kFrameBuffer)) > 0) qzfmProcessFrame(frame, length);
-      }
+      if (session.OnConnNotify(wParam, lParam) == feedsession::FeedSession::Next::kMoreInput) session.TakeFrames();
     } else if (message == WM_QUOTEINSTANT && wParam == QIN_QUOTE) {
       const auto* notice = reinterpret_cast<const tagQZIQuoteNotify*>(lParam);
       if (notice->mask == kQuoteMaskAll) return 0;  // a snapshot
@@ -88,8 +60,7 @@ class Terminal : public platform::MessageWindow {
     return 0;
   }
 
-  int handle = 0;
-  bool loggedIn = false;
+  feedsession::FeedSession session;
   std::int64_t probes = 0;
   std::int64_t mismatches = 0;
   const feedsim::Server* server = nullptr;  // set when delays are wanted
@@ -120,21 +91,21 @@ class Road {
     m_server = std::make_unique<feedsim::Server>(std::move(scenario), options);
     if (!m_server->Start(nullptr)) return;
     qzcnInit();
-    qzfmInit2(4096, 1, &Terminal::OnRecord, &terminal, 0);
+    feedsession::FeedSession& session = terminal.session;
+    session.Start();
     TessaryInitEx1(terminal.GetSafeHwnd(), m_folder.c_str(), 5, 0);
-    QZConnParam param{};
-    param.size = sizeof param;
-    std::snprintf(param.host, sizeof param.host, "%s", address);
-    param.port = feedsim::kFeedPort;
-    terminal.handle = qzcnOpen(terminal.GetSafeHwnd(), 131072, 4096, QZCN_CONNSOCKET, &param, 0);
-    if (terminal.handle == 0 || !PumpUntil([&] { return terminal.loggedIn; }, 5000)) return;
+    session.SetAccount(kUser, "demo");
+    if (!session.OpenFeedConnection(terminal.GetSafeHwnd(), address) ||
+        !PumpUntil([&] { return session.LoggedIn(); }, 5000)) {
+      return;
+    }
     m_ready = true;
   }
 
   ~Road() {
-    if (terminal.handle) qzcnClose(terminal.handle);
+    terminal.session.Close();
     TessaryFini();
-    qzfmFini();
+    terminal.session.Stop();
     qzcnFini();
     if (m_server) m_server->Stop();
     if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
@@ -146,7 +117,7 @@ class Road {
   void Subscribe() {
     std::string text = "HP9" + kUser;
     for (int code = 1; code <= 10; ++code) text += "+" + std::string(4 - std::to_string(code).size(), '0') + std::to_string(code);
-    terminal.Send(text, false);
+    terminal.session.SendRequest(text);
   }
 
   Terminal terminal;

@@ -12,6 +12,10 @@
 
 namespace {
 
+// Printed above the figures, so the ratio is read the right way round.
+const bool kVsSnprintfLegend =
+    (benchmark::AddCustomContext("vs_snprintf", "our time over snprintf's (lower is better)"), true);
+
 using Clock = std::chrono::steady_clock;
 
 std::vector<int> Numbers(int low, int high) {

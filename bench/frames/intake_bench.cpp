@@ -15,6 +15,10 @@
 
 namespace {
 
+// Printed above the figures, so the ratio is read the right way round.
+const bool kXCopyLegend =
+    (benchmark::AddCustomContext("x_copy", "a round's time over a plain copy of the same frames (lower is better)"), true);
+
 using corlette::Frame;
 using corlette::FrameWriter;
 

@@ -15,6 +15,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Printed above the figures, so the ratio is read the right way round.
+const bool kVsSplitLegend =
+    (benchmark::AddCustomContext("vs_split", "our time over a plain split of the same bytes (lower is better)"), true);
+
 std::vector<std::uint8_t> ThirtyYearsOfDays() {
   std::string text;
   int price = 10000;

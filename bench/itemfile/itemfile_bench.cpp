@@ -1,7 +1,7 @@
 // Containers beside plain file I/O on the same bytes. Each benchmark times
 // the container and its plain counterpart in the same iteration and reports
 // the ratio (container / plain): items against pwrite/pread of the same
-// blocks, Pack against a plain copy of the data file.
+// blocks ("vs_plain"), Pack against a plain copy of the data file ("vs_copy").
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,6 +16,11 @@
 #include "folvane/qzdffile.h"
 
 namespace {
+
+// Printed above the figures, so the ratios are read the right way round.
+const bool kLegend =
+    (benchmark::AddCustomContext("vs_plain", "the container's time over plain files' (lower is better)"),
+     benchmark::AddCustomContext("vs_copy", "packing's time over a plain copy's (lower is better)"), true);
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -74,7 +79,7 @@ void BM_Items1000x4KiB(benchmark::State& state) {
     CQZDFFile::Remove((folder.path + "/box").c_str());
   }
   state.counters["plain_s"] = benchmark::Counter(plain, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = container / plain;
+  state.counters["vs_plain"] = container / plain;
 }
 BENCHMARK(BM_Items1000x4KiB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -121,7 +126,7 @@ void BM_Pack100MiB(benchmark::State& state) {
     copy += PlainCopy(path + ".bdf", folder.path + "/copy.bdf");
   }
   state.counters["copy_s"] = benchmark::Counter(copy, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = pack / copy;
+  state.counters["vs_copy"] = pack / copy;
 }
 BENCHMARK(BM_Pack100MiB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

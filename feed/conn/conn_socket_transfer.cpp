@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame_scan.h"
+#include "corlette/frame_cut.h"
 #include "wirelo/conn_socket.h"
 
 using namespace platform;
@@ -141,18 +141,26 @@ int CConnSocket::ReadFrame(void* buffer, int bufferSize) {
   auto* bytes = static_cast<std::uint8_t*>(buffer);
   const std::uint32_t peeked = m_inputRing.Read(bytes, static_cast<std::uint32_t>(bufferSize), false);
   if (peeked == 0) return 0;
-  const wirelo::FrameScan scan = wirelo::ScanFrame({bytes, peeked});
-  if (scan.complete) {
-    std::memmove(bytes, bytes + scan.start, scan.length);
-    m_inputRing.Purge(static_cast<std::uint32_t>(scan.start + scan.length));
-    return static_cast<int>(scan.length);
+  // Garbage and frames cut short go; a frame that has not ended waits. A
+  // purge of 0 would empty the ring: only positive counts are purged.
+  std::size_t at = 0;
+  while (at < peeked) {
+    const corlette::FramePiece piece = corlette::NextFramePiece({bytes + at, peeked - at});
+    if (piece.kind == corlette::PieceKind::kFrame) {
+      std::memmove(bytes, bytes + at, piece.length);
+      m_inputRing.Purge(static_cast<std::uint32_t>(at + piece.length));
+      return static_cast<int>(piece.length);
+    }
+    if (piece.kind == corlette::PieceKind::kPartial) {
+      if (at > 0) {
+        m_inputRing.Purge(static_cast<std::uint32_t>(at));
+      } else if (peeked == static_cast<std::uint32_t>(bufferSize)) {
+        m_inputRing.Purge(peeked);  // a frame longer than the buffer is dropped
+      }
+      return 0;
+    }
+    at += piece.length;
   }
-  // A purge of 0 would empty the ring: only positive counts are purged.
-  if (!scan.sawStart)
-    m_inputRing.Purge(peeked);
-  else if (scan.start > 0)
-    m_inputRing.Purge(static_cast<std::uint32_t>(scan.start));
-  else if (peeked == static_cast<std::uint32_t>(bufferSize))
-    m_inputRing.Purge(peeked);  // a frame longer than the buffer is dropped
+  m_inputRing.Purge(peeked);  // no frame start at all
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "corlette/frame_cut.h"
 #include "corlette/output_frames.h"
 #include "corlette/scramble_methods.h"
 #include "corlette/scrambler.h"
@@ -32,7 +33,6 @@ void CFrameManager::Start(int ringSize) {
   m_areaCode = feed::kAnyArea;
   m_keyIndex = -1;
   m_keyArea = feed::kAnyArea;
-  m_serverTime = 0;
 }
 
 void CFrameManager::Stop() {
@@ -110,38 +110,30 @@ void CFrameManager::TakeFrames() {
   TakeFramesFrom(bytes, pending);
 }
 
+// The bytes end with their only 0, so a frame among them is the last piece.
+// What comes before it is dropped: garbage and anything longer than a frame are
+// counted, a frame cut short by the start of the next one is not.
 void CFrameManager::TakeFramesFrom(const std::uint8_t* bytes, std::size_t size) {
   std::size_t i = 0;
-  if (size > 0 && bytes[0] != kFrameStart) i = SkipGarbage(bytes, size, 0);
   while (i < size) {
-    // From a 255 to the next 255 or the end, which is the 0.
-    const auto* next = static_cast<const std::uint8_t*>(std::memchr(bytes + i + 1, kFrameStart, size - i - 1));
-    const std::size_t end = next != nullptr ? static_cast<std::size_t>(next - bytes) : size;
-    if (end - i > kMaxFrame) {
-      // no end within 512 bytes: lost, and what follows is garbage
-      i = SkipGarbage(bytes, size, i + kMaxFrame);
-    } else if (next != nullptr) {
-      i = end;  // a new frame begins; the broken one is dropped
-    } else {
-      const std::size_t length = end - i;
-      std::memcpy(m_frame.data(), bytes + i, length);
-      std::memcpy(m_latest.data(), bytes + i, length);
-      m_frameLength = m_latestLength = static_cast<std::int32_t>(length);
+    const FramePiece piece = NextFramePiece({bytes + i, size - i});
+    if (piece.kind == PieceKind::kGarbage || piece.length > kMaxFrame) {
+      CountGarbage();
+    } else if (piece.kind == PieceKind::kFrame) {
+      std::memcpy(m_frame.data(), bytes + i, piece.length);
+      std::memcpy(m_latest.data(), bytes + i, piece.length);
+      m_frameLength = m_latestLength = static_cast<std::int32_t>(piece.length);
       m_latestIsPlainPage = false;
       HandleFrame();
       return;
     }
+    i += piece.length;
   }
 }
 
-std::size_t CFrameManager::SkipGarbage(const std::uint8_t* bytes, std::size_t size, std::size_t from) {
+void CFrameManager::CountGarbage() {
   ++m_statistics.framesReceived;
-  if (m_synchronised) {
-    ++m_statistics.errors;
-    ++m_statistics.formatErrors;
-  }
-  const auto* next = static_cast<const std::uint8_t*>(std::memchr(bytes + from, kFrameStart, size - from));
-  return next != nullptr ? static_cast<std::size_t>(next - bytes) : size;
+  if (m_synchronised) CountFormatError();
 }
 
 void CFrameManager::ProcessFrame(const std::uint8_t* frame, int length) {
@@ -158,7 +150,7 @@ void CFrameManager::HandleFrame() {
   const int letter = CheckFrame();
   if (letter == 0) return;
   std::span<std::uint8_t> frame(m_frame.data(), static_cast<std::size_t>(m_frameLength));
-  if (m_decoder != nullptr) m_decoder(m_decoderContext, *this, static_cast<std::uint8_t>(letter), frame);
+  if (m_decoder != nullptr) m_decoder(m_decoderContext, static_cast<std::uint8_t>(letter), frame, m_synchronised);
   if (letter == '4') {
     // Kept as decoded; turned into its scrambled equivalent when asked for.
     std::memcpy(m_pageFrame.data(), m_frame.data(), static_cast<std::size_t>(m_frameLength));

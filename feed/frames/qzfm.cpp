@@ -17,8 +17,9 @@ namespace {
 
 // The manager and the decoder that turns its frames into records.
 struct Service {
+  Service() { manager.SetDecoder(&MessageDecoder::Hook, &decoder); }
   CFrameManager manager;
-  MessageDecoder decoder{manager};
+  MessageDecoder decoder;
 };
 
 Service& TheService() {
@@ -30,10 +31,13 @@ Service& TheService() {
 
 CFrameManager& TheFrameManager() { return TheService().manager; }
 
+MessageDecoder& TheMessageDecoder() { return TheService().decoder; }
+
 }  // namespace corlette
 
 using corlette::MessageDecoder;
 using corlette::TheFrameManager;
+using corlette::TheMessageDecoder;
 
 extern "C" {
 
@@ -43,17 +47,18 @@ int qzfmInit2(int ringSize, int textMode, QZFrameCallback callback, void* user, 
     return 0;
   }
   CFrameManager& manager = TheFrameManager();
-  MessageDecoder& decoder = corlette::TheService().decoder;
+  MessageDecoder& decoder = TheMessageDecoder();
   try {
     manager.Start(ringSize);
   } catch (...) {
     cormist::RecordCurrentException();
     return 0;
   }
-  manager.SetTextMode(textMode);
-  manager.SetCallback(callback, user);
   decoder.Reset();
-  decoder.Attach();
+  decoder.SetTextMode(textMode);
+  decoder.SetCallback(callback, user);
+  // Hooked again: another decoder may have taken the hook since.
+  manager.SetDecoder(&MessageDecoder::Hook, &decoder);
   // The page frames the terminal writes draw from here on from the clock.
   const platform::SystemTime now = platform::GetLocalTime();
   manager.Random().Seed(static_cast<std::uint32_t>(now.wSecond * 9 + now.wMinute));
@@ -65,13 +70,12 @@ int qzfmInit(int ringSize, int textMode, QZFrameCallback callback, void* user) {
 }
 
 void qzfmFini() {
-  CFrameManager& manager = TheFrameManager();
-  manager.SetCallback(nullptr, nullptr);
-  manager.Stop();
+  TheMessageDecoder().SetCallback(nullptr, nullptr);
+  TheFrameManager().Stop();
 }
 
 void qzfmRegCallBack(QZFrameCallback callback, void* user) {
-  if (callback != nullptr) TheFrameManager().SetCallback(callback, user);
+  if (callback != nullptr) TheMessageDecoder().SetCallback(callback, user);
 }
 
 int qzfmSetAreaCode(int area) { return TheFrameManager().SetAreaCode(area) ? 1 : 0; }
@@ -99,9 +103,8 @@ int qzfmGetLatestFrame(std::uint8_t* buffer) { return TheFrameManager().LatestFr
 
 void qzfmSetServerTime(std::int32_t time) {
   if (time <= 0) return;
-  CFrameManager& manager = TheFrameManager();
-  manager.SetServerTime(time);
-  manager.SetSynchronised(true);
+  TheMessageDecoder().SetServerTime(time);
+  TheFrameManager().SetSynchronised(true);
 }
 
 void qzfmQueryStatisticInfo(QZFrameStatistics* statistics) {

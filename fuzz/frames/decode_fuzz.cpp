@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "corlette/frame_manager.h"
 #include "corlette/message_decoder.h"
 
 namespace {
@@ -39,12 +38,11 @@ int ReadRecord(int type, void* record, void*) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || size > 510) return 0;
-  static CFrameManager manager;
-  static corlette::MessageDecoder decoder(manager);
-  manager.SetCallback(&ReadRecord, nullptr);
-  manager.SetTextMode(data[0] % 3);
-  manager.SetSynchronised((data[0] & 4) != 0);
-  manager.SetServerTime((data[0] & 8) != 0 ? 1705282200 : 0);
+  static corlette::MessageDecoder decoder;
+  decoder.SetCallback(&ReadRecord, nullptr);
+  decoder.SetTextMode(data[0] % 3);
+  bool synchronised = (data[0] & 4) != 0;
+  decoder.SetServerTime((data[0] & 8) != 0 ? 1705282200 : 0);
   // Laid out as intake leaves a frame of the letter's kind: 255, the letter,
   // then STX, the rest, ETX, SUM, XOR and 0, or the rest, KEY, CHK and 0.
   const std::uint8_t letter = data[1];
@@ -54,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   frame.insert(frame.end(), data + 2, data + size);
   if (plain) frame.push_back(0x03);
   frame.insert(frame.end(), {' ', ' ', 0x00});
-  decoder.Decode(letter, frame);
+  decoder.Decode(letter, frame, synchronised);
   return 0;
 }

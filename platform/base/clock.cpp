@@ -54,6 +54,17 @@ std::int64_t LocalToEpochSeconds(const std::tm& local) {
   return t == static_cast<std::time_t>(-1) ? -1 : static_cast<std::int64_t>(t);
 }
 
+std::int64_t LocalToEpochSeconds(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  return LocalToEpochSeconds(local);
+}
+
 TestClock::TestClock(WallClock::time_point wallStart, std::int64_t steadyStart) {
   SetWall(wallStart);
   SetSteady(steadyStart);

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QSet>
 #include <cstring>
 #include <utility>
 
@@ -30,13 +31,25 @@ std::uint8_t CharSetOf(const QString& family) {
   return SYMBOL_CHARSET;
 }
 
-QString DrawnFamily(const QString& face) { return QFontInfo(QFont(face)).family(); }
+// Qt names a family that several foundries install "Family [foundry]", once
+// per foundry; fontconfig and the user know it by its plain name.
+QString PlainFamily(const QString& family) {
+  if (!family.endsWith(u']')) return family;
+  const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+  return open > 0 ? family.left(open) : family;
+}
+
+QString DrawnFamily(const QString& face) { return PlainFamily(QFontInfo(QFont(face)).family()); }
 
 }  // namespace
 
 void EnumFontFamilies(const FontFamilyVisitor& visit) {
-  for (const QString& family : QFontDatabase::families()) {
-    if (QFontDatabase::isPrivateFamily(family)) continue;
+  QSet<QString> listed;
+  for (const QString& foundryFamily : QFontDatabase::families()) {
+    if (QFontDatabase::isPrivateFamily(foundryFamily)) continue;
+    const QString family = PlainFamily(foundryFamily);
+    if (listed.contains(family)) continue;
+    listed.insert(family);
     const QByteArray name = family.toUtf8();
     if (name.isEmpty() || name.size() >= LF_FACESIZE) continue;
     if (DrawnFamily(family).compare(family, Qt::CaseInsensitive) != 0) continue;  // an alias

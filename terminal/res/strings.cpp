@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "color_strings.h"
 #include "platform/string_table.h"
 #include "shell_strings.h"
 
@@ -42,12 +43,19 @@ constexpr platform::StringEntry kQuoteFieldStrings[] = {
     {12128, "Spot,2,X99.9999/99", "現貨報價,2,X99.9999/99", "现货报价,2,X99.9999/99"},
 };
 
+// The sample of text extents: one letter, or one double-byte character.
+constexpr platform::StringEntry kChartStrings[] = {
+    {12033, "X", "中", "中"},
+};
+
 }  // namespace
 
 void RegisterProgramStrings() {
   static std::once_flag once;
   std::call_once(once, [] {
     platform::ProgramModule().AddStrings(kQuoteFieldStrings);
+    platform::ProgramModule().AddStrings(ColorStrings());
+    platform::ProgramModule().AddStrings(kChartStrings);
     platform::ProgramModule().AddStrings(ShellStrings());
   });
 }

@@ -10,6 +10,7 @@ constexpr std::uint8_t kStart = 0xFF;
 constexpr std::uint8_t kEnd = 0x00;
 constexpr std::size_t kMaxFrame = 512;
 constexpr std::size_t kLoginLength = 39;
+constexpr std::size_t kPasswordAt = 23;  // "HPa", the version, the user id
 
 // A check byte of 0 or 255 travels as "S".
 std::uint8_t AsSent(std::uint8_t check) { return check == 0x00 || check == 0xFF ? 'S' : check; }
@@ -76,7 +77,7 @@ std::optional<Request> ParseRequest(std::string_view text) {
       if (text.size() != kLoginLength) return std::nullopt;
       request.version = std::string(text.substr(3, 4));
       request.userId = std::string(text.substr(7, kUserIdLength));
-      request.password = std::string(text.substr(23, kUserIdLength));
+      request.password = std::string(text.substr(kPasswordAt, kUserIdLength));
       return request;
     case '2':
       request.userId = std::string(text.substr(3, kUserIdLength));
@@ -95,6 +96,15 @@ std::optional<Request> ParseRequest(std::string_view text) {
     default:
       return std::nullopt;
   }
+}
+
+std::string LoggedRequest(std::string_view text) {
+  // Also a login of the wrong length: whatever stands where the password goes.
+  if (text.substr(0, 3) != "HPa" || text.size() <= kPasswordAt) return std::string(text);
+  std::string shown(text.substr(0, kPasswordAt));
+  shown += "(password)";
+  if (text.size() > kPasswordAt + kUserIdLength) shown += text.substr(kPasswordAt + kUserIdLength);
+  return shown;
 }
 
 }  // namespace feedsim

@@ -1,11 +1,11 @@
 #include "feedsim/scenario.h"
 
-#include <iconv.h>
-
 #include <cerrno>
-#include <charconv>
 #include <fstream>
 #include <sstream>
+
+#include "platform/text_codec.h"
+#include "whole_number.h"
 
 namespace feedsim {
 
@@ -28,12 +28,6 @@ std::vector<std::string_view> Words(std::string_view line, std::size_t count, st
   return words;
 }
 
-template <class T>
-bool Number(std::string_view text, T& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc{} && end == text.data() + text.size();
-}
-
 bool IsCode(std::string_view code) { return !code.empty() && code.size() <= 4; }
 
 }  // namespace
@@ -45,28 +39,17 @@ std::string Padded(std::string_view text, std::size_t width) {
 }
 
 std::string ToBig5(std::string_view utf8) {
-  iconv_t converter = iconv_open("BIG5//TRANSLIT", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
+  const platform::TextCodec& codec = platform::TextCodec::Instance();
+  if (std::optional<std::string> big5 = codec.FromUtf8(platform::kTextModeBig5, utf8)) return *big5;
+  // Character by character, so that only what Big5 lacks is lost.
   std::string out;
-  std::string input(utf8);
-  char* in = input.data();
-  std::size_t inLeft = input.size();
-  char buffer[256];
-  while (inLeft > 0) {
-    char* outAt = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t done = iconv(converter, &in, &inLeft, &outAt, &outLeft);
-    out.append(buffer, static_cast<std::size_t>(outAt - buffer));
-    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // Skip one undecodable UTF-8 sequence.
-      out.push_back('?');
-      do {
-        ++in;
-        --inLeft;
-      } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
-    }
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::size_t end = at + 1;
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    const std::optional<std::string> one = codec.FromUtf8(platform::kTextModeBig5, utf8.substr(at, end - at));
+    out += one ? *one : "?";
+    at = end;
   }
-  iconv_close(converter);
   return out;
 }
 
@@ -130,8 +113,8 @@ std::optional<Scenario> ParseScenario(std::string_view text, std::string* error)
     } else if (keyword == "quote") {
       const auto w = Words(rest, 6, &rest);
       QuoteDef quote;
-      if (w.size() != 6 || !IsCode(w[0]) || !IsCode(w[1]) || !Number(w[2], quote.kind) ||
-          !Number(w[3], quote.decimals) || !Number(w[4], quote.previousClose) || !Number(w[5], quote.lot) ||
+      if (w.size() != 6 || !IsCode(w[0]) || !IsCode(w[1]) || !WholeNumber(w[2], quote.kind) ||
+          !WholeNumber(w[3], quote.decimals) || !WholeNumber(w[4], quote.previousClose) || !WholeNumber(w[5], quote.lot) ||
           quote.previousClose <= 0 || quote.lot <= 0 || quote.decimals < 0 || quote.decimals > 6 ||
           !((quote.kind >= 0 && quote.kind <= 5) || quote.kind == 9)) {
         return fail("quote CODE EXCHANGE KIND DECIMALS PREVCLOSE LOT NAME");
@@ -143,8 +126,8 @@ std::optional<Scenario> ParseScenario(std::string_view text, std::string* error)
     } else if (keyword == "page") {
       const auto w = Words(rest, 4, &rest);
       PageDef page;
-      if (w.size() != 4 || !IsCode(w[0]) || !IsCode(w[1]) || !Number(w[2], page.pageKind) ||
-          !Number(w[3], page.rowsPerSegment) || page.pageKind < 1 || page.pageKind > 3 || page.rowsPerSegment < 1 ||
+      if (w.size() != 4 || !IsCode(w[0]) || !IsCode(w[1]) || !WholeNumber(w[2], page.pageKind) ||
+          !WholeNumber(w[3], page.rowsPerSegment) || page.pageKind < 1 || page.pageKind > 3 || page.rowsPerSegment < 1 ||
           page.rowsPerSegment > 207) {
         return fail("page ID GROUP KIND ROWS NAME");
       }
@@ -161,7 +144,7 @@ std::optional<Scenario> ParseScenario(std::string_view text, std::string* error)
       for (PageDef& candidate : scenario.pages) {
         if (w.size() == 2 && SameCode(candidate.id, w[0])) page = &candidate;
       }
-      if (!page || !Number(w[1], row) || row < 0 || row >= page->TotalRows()) {
+      if (!page || !WholeNumber(w[1], row) || row < 0 || row >= page->TotalRows()) {
         return fail("row ID N TEXT, after the page and within its rows");
       }
       page->rows[static_cast<std::size_t>(row)] = Padded(ToBig5(rest), kRowWidth);

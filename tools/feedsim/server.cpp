@@ -68,21 +68,27 @@ bool IsLoopbackAddress(const std::string& address) {
   return ::inet_pton(AF_INET, address.c_str(), &parsed) == 1 && (ntohl(parsed.s_addr) >> 24) == 127;
 }
 
+namespace {
+
+// The command words, as typed and as logged.
+struct FaultWord {
+  const char* word;
+  Fault fault;
+};
+constexpr FaultWord kFaultWords[] = {
+    {"silence", Fault::kSilence},    {"wrong-id", Fault::kWrongId},   {"address-0", Fault::kAddressZero},
+    {"early-close", Fault::kEarlyClose}, {"clear", Fault::kClear},    {"garbage", Fault::kGarbage},
+    {"cut-frame", Fault::kCutFrame}, {"checksum", Fault::kChecksum},  {"burst", Fault::kBurst},
+    {"hpc", Fault::kTextC},          {"hp6", Fault::kText6},          {"hp8", Fault::kText8},
+    {"close", Fault::kClose},        {"pause", Fault::kPause},        {"resume", Fault::kResume},
+};
+
+}  // namespace
+
 bool ParseFault(const std::string& line, Fault* fault, std::string* argument) {
-  struct Word {
-    const char* word;
-    Fault fault;
-  };
-  static constexpr Word kWords[] = {
-      {"silence", Fault::kSilence},   {"wrong-id", Fault::kWrongId}, {"address-0", Fault::kAddressZero},
-      {"early-close", Fault::kEarlyClose}, {"clear", Fault::kClear},  {"garbage", Fault::kGarbage},
-      {"cut-frame", Fault::kCutFrame}, {"checksum", Fault::kChecksum}, {"burst", Fault::kBurst},
-      {"hpc", Fault::kTextC},          {"hp6", Fault::kText6},        {"hp8", Fault::kText8},
-      {"close", Fault::kClose},        {"pause", Fault::kPause},      {"resume", Fault::kResume},
-  };
   const std::size_t space = line.find(' ');
   const std::string word = line.substr(0, space);
-  for (const Word& known : kWords) {
+  for (const FaultWord& known : kFaultWords) {
     if (word == known.word) {
       *fault = known.fault;
       *argument = space == std::string::npos ? std::string() : line.substr(space + 1);
@@ -90,6 +96,12 @@ bool ParseFault(const std::string& line, Fault* fault, std::string* argument) {
     }
   }
   return false;
+}
+
+const char* FaultName(Fault fault) {
+  for (const FaultWord& known : kFaultWords)
+    if (known.fault == fault) return known.word;
+  return "?";
 }
 
 struct Server::Peer {
@@ -397,7 +409,15 @@ void Server::ApplyCommands() {
     commands.swap(m_commands);
   }
   for (const auto& [fault, argument] : commands) {
-    if (m_options.log) m_options.log("command " + std::to_string(static_cast<int>(fault)) + " " + argument);
+    if (m_options.log) {
+      // The text of "hpc" goes out in Big5; the log tells its length only.
+      std::string line = std::string("command ") + FaultName(fault);
+      if (fault == Fault::kTextC && !argument.empty())
+        line += " (" + std::to_string(argument.size()) + " bytes of text)";
+      else if (!argument.empty())
+        line += " " + argument;
+      m_options.log(line);
+    }
     switch (fault) {
       case Fault::kSilence:
         m_silence = true;

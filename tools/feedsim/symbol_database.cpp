@@ -1,5 +1,8 @@
 #include "feedsim/symbol_database.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -103,11 +106,19 @@ std::string SymbolDatabaseDate(const Scenario& scenario) {
 bool WriteSymbolDatabase(const Scenario& scenario, const std::string& folder, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
+  std::error_code failure;
+  std::filesystem::create_directories(folder, failure);
+  if (failure) {
+    *error = "cannot make the folder " + folder + ": " + failure.message();
+    return false;
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    *error = "cannot write into the folder " + folder + ": " + std::strerror(errno);
+    return false;
+  }
   QuietWindow window;
   if (!TessaryInitEx1(window.GetSafeHwnd(), folder.c_str(), 5, 0)) {
-    *error = "the store does not start in " + folder;
+    *error = "the store cannot open WqSymbol and WqTick in " + folder;
     return false;
   }
   const bool ok = AddAll(scenario, error);

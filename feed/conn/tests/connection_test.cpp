@@ -102,12 +102,21 @@ TEST_P(Connection, WritesAgainstAPeerThatStopsReadingFillTheOutputRing) {
   EXPECT_EQ(qzcnGetOutputFreeByteCount(c.handle), 0u);
 
   // The peer's system makes a little room now and then by compacting what
-  // it holds, so each check follows a fresh top-up.
-  const std::uint8_t more[100] = {};
-  topUp();
-  EXPECT_EQ(qzcnWrite(c.handle, more, sizeof more), 0);
-  topUp();
-  EXPECT_EQ(qzcnWriteUnit(c.handle, more, sizeof more), 0);
+  // it holds, and the worker may pass it on between a top-up and the next
+  // write; so each check follows a fresh top-up, a write that still finds
+  // room is taken as part of the stream, and one of a few tries must meet
+  // a full ring.
+  auto refusedWhenFull = [&](int (*write)(int, const void*, int)) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      topUp();
+      const int n = write(c.handle, block.data() + taken, 100);
+      if (n == 0) return true;
+      taken += static_cast<size_t>(n);
+    }
+    return false;
+  };
+  EXPECT_TRUE(refusedWhenFull(qzcnWrite));
+  EXPECT_TRUE(refusedWhenFull(qzcnWriteUnit));
   EXPECT_EQ(qzcnIsConnected(c.handle), 1);
   qzcnFlush(c.handle);  // returns although the peer reads nothing
 
@@ -125,6 +134,7 @@ TEST_P(Connection, WritesAgainstAPeerThatStopsReadingFillTheOutputRing) {
   EXPECT_EQ(c.peer.Receive(1, 50).size(), 0u);
 
   // With room again, a unit goes whole.
+  const std::uint8_t more[100] = {};
   EXPECT_EQ(qzcnWriteUnit(c.handle, more, sizeof more), 100);
   EXPECT_EQ(c.peer.Receive(100).size(), 100u);
 }

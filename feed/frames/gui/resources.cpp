@@ -21,22 +21,7 @@
 namespace corlettegui {
 namespace {
 
-struct Text {
-  const char* english;
-  const char* traditional;
-  const char* simplified;
-
-  QString In(platform::Language language) const {
-    switch (language) {
-      case platform::Language::TraditionalChinese:
-        return QString::fromUtf8(traditional);
-      case platform::Language::SimplifiedChinese:
-        return QString::fromUtf8(simplified);
-      default:
-        return QString::fromUtf8(english);
-    }
-  }
-};
+using Text = larkwin::DialogText;
 
 constexpr Text kTitle = {"Communication Quality", "通訊品質", "通讯质量"};
 constexpr Text kReset = {"&Reset", "重設(&R)", "重置(&R)"};

@@ -1,7 +1,7 @@
 #pragma once
 
 // What every parser is given: where its records go and the little state of
-// the manager it depends on. Parsers are pure functions of this and the
+// decoding and intake it depends on. Parsers are pure functions of this and the
 // frame's bytes; a parser that finds its payload invalid returns without a
 // further record, and the records it already sent stand.
 

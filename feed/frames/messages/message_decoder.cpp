@@ -4,7 +4,6 @@
 
 #include "context.h"
 #include "corlette/frame_bytes.h"
-#include "corlette/frame_manager.h"
 #include "platform/clock.h"
 
 namespace corlette {
@@ -32,50 +31,41 @@ bool IsQuoteLetter(std::uint8_t letter) {
 
 }  // namespace
 
-MessageDecoder::MessageDecoder(CFrameManager& manager) : m_manager(manager) { Attach(); }
-
-MessageDecoder::~MessageDecoder() { m_manager.SetDecoder(nullptr, nullptr); }
-
-void MessageDecoder::Attach() { m_manager.SetDecoder(&MessageDecoder::Hook, this); }
-
 void MessageDecoder::Reset() {
   m_bulletins = {};
   m_clock.Reset();
+  m_serverTime = 0;
 }
 
-void MessageDecoder::Hook(void* context, CFrameManager&, std::uint8_t letter, std::span<std::uint8_t> frame) {
-  static_cast<MessageDecoder*>(context)->Decode(letter, frame);
+void MessageDecoder::Hook(void* context, std::uint8_t letter, std::span<std::uint8_t> frame, bool& synchronised) {
+  static_cast<MessageDecoder*>(context)->Decode(letter, frame, synchronised);
 }
 
-bool MessageDecoder::ApplyServerTime(std::int32_t time, bool report) {
-  bool synchronised = m_manager.IsSynchronised();
+bool MessageDecoder::ApplyServerTime(std::int32_t time, bool& synchronised) {
   const bool taken = m_clock.Accept(time, ClockSeconds(), synchronised);
-  m_manager.SetSynchronised(synchronised || taken);
+  synchronised = synchronised || taken;
   if (!taken) return false;
-  m_manager.SetServerTime(time);
-  if (report) {
-    const QZFrameCallback callback = m_manager.Callback();
-    if (callback != nullptr) callback(FU_SERVERTIME, &time, m_manager.CallbackUser());
-  }
+  m_serverTime = time;
+  if (m_callback != nullptr) m_callback(FU_SERVERTIME, &time, m_callbackUser);
   return true;
 }
 
-void MessageDecoder::Decode(std::uint8_t letter, std::span<std::uint8_t> bytes) {
+void MessageDecoder::Decode(std::uint8_t letter, std::span<std::uint8_t> bytes, bool& synchronised) {
   using namespace messages;
   const FrameBytes frame(bytes.data(), bytes.size());
   // Intake passes no shorter frame; the payload views below rely on it.
   if (frame.size() < static_cast<std::size_t>(IsPlainLetter(letter) ? kMinPlainFrame : kMinScrambledFrame)) return;
   if (letter == 'b' || letter == '1') {
     const auto time = letter == 'b' ? ServerTimeOfMessage(frame) : ServerTimeOfKeyFrame(frame);
-    if (time) ApplyServerTime(*time, true);
+    if (time) ApplyServerTime(*time, synchronised);
     return;
   }
   Context c;
-  c.emit = Sink{m_manager.Callback(), m_manager.CallbackUser()};
-  c.textMode = m_manager.TextMode();
-  c.synchronised = m_manager.IsSynchronised();
+  c.emit = Sink{m_callback, m_callbackUser};
+  c.textMode = m_textMode;
+  c.synchronised = synchronised;
   c.clockSetting = m_clock.ClockSetting();
-  c.now = c.clockSetting ? ClockSeconds() : m_manager.ServerTime();
+  c.now = c.clockSetting ? ClockSeconds() : m_serverTime;
   c.bulletins = &m_bulletins;
   c.text = m_text;
   c.ticks = m_ticks;

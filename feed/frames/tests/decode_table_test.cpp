@@ -163,9 +163,10 @@ class Decoding : public ::testing::Test {
     setenv("TZ", "Asia/Hong_Kong", 1);
     tzset();
     m_manager.Start(8192);
-    m_manager.SetCallback(&RecordLog::Callback, &m_log);
+    m_manager.SetDecoder(&corlette::MessageDecoder::Hook, &m_decoder);
+    m_decoder.SetCallback(&RecordLog::Callback, &m_log);
     m_manager.SetSynchronised(true);
-    m_manager.SetServerTime(kNow);
+    m_decoder.SetServerTime(kNow);
   }
 
   Lines Decode(const std::vector<Frame>& frames) {
@@ -179,13 +180,13 @@ class Decoding : public ::testing::Test {
   }
 
   CFrameManager m_manager;
-  corlette::MessageDecoder m_decoder{m_manager};
+  corlette::MessageDecoder m_decoder;
   RecordLog m_log;
 };
 
 TEST_F(Decoding, EveryFamily) {
   for (const Case& c : Cases()) {
-    m_manager.SetTextMode(c.textMode);
+    m_decoder.SetTextMode(c.textMode);
     EXPECT_EQ(Decode(c.frames), c.expected) << c.name;
     EXPECT_EQ(m_manager.Statistics().errors, 0u) << c.name;
   }
@@ -206,7 +207,7 @@ TEST_F(Decoding, FramesBuiltByHand) {
   const Frame page = {0xFF, 0xA1, 0x10, 0xD9, 0x59, 0x61, 0x69, 0x58, 0x61, 0x59,
                       0x1A, 0x03, 0x3B, 0x3B, 0x53, 0x18, 0x83, 0x57, 0x00};
   m_manager.SetSynchronised(false);
-  m_manager.SetServerTime(0);
+  m_decoder.SetServerTime(0);
   for (const Frame* frame : {&keyFrame, &trade, &rows, &page}) {
     m_manager.ProcessFrame(frame->data(), static_cast<int>(frame->size()));
   }
@@ -222,11 +223,11 @@ TEST_F(Decoding, TimeOfDayNeedsSynchronisation) {
   const corlette::Payload payload = corlette::QuotePayload("0005", "", "1250 10 092930");
   frame.insert(frame.end(), payload.begin(), payload.end());
   frame.insert(frame.end(), {' ', ' ', 0x00});
-  m_manager.SetSynchronised(false);
-  m_decoder.Decode('k', frame);
+  bool synchronised = false;
+  m_decoder.Decode('k', frame, synchronised);
   EXPECT_TRUE(m_log.Lines().empty());
-  m_manager.SetSynchronised(true);
-  m_decoder.Decode('k', frame);
+  synchronised = true;
+  m_decoder.Decode('k', frame, synchronised);
   EXPECT_EQ(m_log.Lines(), Lines{"0 0005 t=1705282200 0:1250 18:10"});
 }
 

@@ -98,6 +98,9 @@ struct EdgeCase {
   Counts counts;
 };
 
+// A case prints as its name, so test lists and failures name it.
+void PrintTo(const EdgeCase& edge, std::ostream* out) { *out << edge.name; }
+
 const std::string kQuote = "0005 1234567";
 const std::string kRows = "FX01\x10" "00Hello";
 

@@ -34,7 +34,7 @@ class FrameRecorder {
   void Clear() { m_frames.clear(); }
 
  private:
-  static void Record(void* context, CFrameManager&, std::uint8_t letter, std::span<std::uint8_t> frame) {
+  static void Record(void* context, std::uint8_t letter, std::span<std::uint8_t> frame, bool&) {
     static_cast<FrameRecorder*>(context)->m_frames.push_back({letter, {frame.begin(), frame.end()}});
   }
 

@@ -49,8 +49,8 @@ TEST_F(Service, AreaCodeAndCallback) {
   EXPECT_EQ(qzfmSetAreaCode(-1), 0);
   EXPECT_EQ(corlette::TheFrameManager().AreaCode(), 3);
   qzfmRegCallBack(nullptr, nullptr);
-  EXPECT_EQ(corlette::TheFrameManager().Callback(), &Record);
-  EXPECT_EQ(corlette::TheFrameManager().CallbackUser(), this);
+  EXPECT_EQ(corlette::TheMessageDecoder().Callback(), &Record);
+  EXPECT_EQ(corlette::TheMessageDecoder().CallbackUser(), this);
 }
 
 TEST_F(Service, ServerTimeSynchronises) {
@@ -63,7 +63,7 @@ TEST_F(Service, ServerTimeSynchronises) {
   EXPECT_FALSE(corlette::TheFrameManager().IsSynchronised());
   qzfmSetServerTime(1700000000);
   EXPECT_TRUE(corlette::TheFrameManager().IsSynchronised());
-  EXPECT_EQ(corlette::TheFrameManager().ServerTime(), 1700000000);
+  EXPECT_EQ(corlette::TheMessageDecoder().ServerTime(), 1700000000);
 }
 
 TEST_F(Service, LatestFrameIsTheWireFormOfTheLastFrame) {

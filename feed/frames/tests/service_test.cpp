@@ -58,7 +58,7 @@ TEST_F(Feed, StreamRoadDecodesToo) {
 TEST_F(Feed, SetServerTimeSendsNothing) {
   qzfmSetServerTime(1705282200);
   EXPECT_TRUE(m_log.Lines().empty());
-  EXPECT_EQ(corlette::TheFrameManager().ServerTime(), 1705282200);
+  EXPECT_EQ(corlette::TheMessageDecoder().ServerTime(), 1705282200);
 }
 
 TEST_F(Feed, FiniStopsTheRecords) {

@@ -80,7 +80,7 @@ inline Notice Describe(std::uint32_t code, std::intptr_t record) {
       break;
     }
     case QIN_SERVERTIME:
-      text = "time " + std::to_string(record) + " store " + std::to_string(CDataServer::Instance().GetServerTime());
+      text = "time " + std::to_string(record) + " store " + std::to_string(CDataServer::Instance().Quotes().GetServerTime());
       break;
     case QIN_PAGEBATCHEND: {
       const auto* batch = reinterpret_cast<const tagQZIPageBatchNotify*>(record);
@@ -122,8 +122,8 @@ class StoreTest : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "HKT-8", 1);
     tzset();
-    char pattern[] = "/tmp/tessary-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessary-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
     ASSERT_TRUE(Start());
   }

@@ -1,4 +1,5 @@
 // Whole files: the header, every section in order, the end, read errors.
+#include <cctype>
 #include <fstream>
 #include <ostream>
 #include <iterator>
@@ -82,7 +83,13 @@ TEST_P(FixtureTest, ReadsEverySectionInOrder) {
   EXPECT_EQ(section, -2);
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEnds, FixtureTest, ::testing::Values("symdesc_full.txt", "symdesc_full_crlf.txt"));
+INSTANTIATE_TEST_SUITE_P(LineEnds, FixtureTest, ::testing::Values("symdesc_full.txt", "symdesc_full_crlf.txt"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 TEST_F(ParserTest, CrlfFixtureIsTheSameTextWithCarriageReturns) {
   const auto read = [](const char* name) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -369,7 +370,9 @@ TEST(Archive, ModesAreEnforced) {
 }
 
 TEST(Archive, RunsOverADiskFile) {
-  std::string path = (std::filesystem::temp_directory_path() / ("qz-archive-" + std::to_string(::getpid()))).string();
+  std::string folder = (std::filesystem::temp_directory_path() / "qz-archive-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string path = folder + "/tree.bin";
   CTestNode root("r");
   root.Add("a");
   {
@@ -391,6 +394,7 @@ TEST(Archive, RunsOverADiskFile) {
   } catch (const platform::FileException& e) {
     EXPECT_EQ(e.m_cause, platform::FileException::fileNotFound);
   }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(RuntimeClass, CreatableClassesAreFoundByName) {

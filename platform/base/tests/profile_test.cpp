@@ -1,6 +1,6 @@
 #include "platform/profile.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <climits>
 #include <filesystem>
@@ -24,9 +24,9 @@ std::string ReadAll(const fs::path& path) {
 class ProfileFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_folder = fs::temp_directory_path() / ("qz-profile-" + std::to_string(::getpid()));
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
+    std::string pattern = (fs::temp_directory_path() / "qz-profile-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
   }
   void TearDown() override { fs::remove_all(m_folder); }
 
@@ -83,9 +83,9 @@ TEST(ProfileFile, ReadsIntegersAsThePlatformDid) {
 }
 
 TEST(ProfileFile, MissingFileGivesDefaultsAndIsCreatedByTheFirstWrite) {
-  fs::path folder = fs::temp_directory_path() / ("qz-profile-new-" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  std::string pattern = (fs::temp_directory_path() / "qz-profile-new-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path folder = pattern;
   platform::ProfileFile file((folder / "Qel.ini").string());
   EXPECT_EQ(file.GetString("HostName", "HostName", "none"), "none");
   EXPECT_EQ(file.GetInt("Volume", "Show", 1), 1);

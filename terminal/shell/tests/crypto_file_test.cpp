@@ -1,6 +1,6 @@
 #include "qelshellcore/crypto_file.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -81,9 +81,9 @@ TEST(WheelCipher, MatchesTheIndependentVectors) {
 class CryptoFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_folder = fs::temp_directory_path() / ("qel-crypto-" + std::to_string(::getpid()));
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
+    std::string pattern = (fs::temp_directory_path() / "qel-crypto-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
   }
   void TearDown() override { fs::remove_all(m_folder); }
   std::string PathOf(const char* name) const { return (m_folder / name).string(); }

@@ -1,6 +1,6 @@
 #include "qelshellcore/settings.h"
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,8 +21,9 @@ std::string ReadAll(const std::string& path) {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_home = fs::temp_directory_path() / ("qel-settings-" + std::to_string(::getpid()));
-    fs::remove_all(m_home);
+    std::string pattern = (fs::temp_directory_path() / "qel-settings-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_home = pattern;
     ::setenv("QEL_HOME", m_home.c_str(), 1);
     qel::SetProfileFile(qel::DefaultSettingsPath());
   }

@@ -1,6 +1,7 @@
 // The market-data road without the terminal's windows: the simulator on a
-// loopback address of its own, a Wirelo connection, the frame manager and
-// the store, and a check of the store against what the simulator sent.
+// loopback address of its own, the feed session over a Wirelo connection,
+// the frame manager and the store, and a check of the store against what
+// the simulator sent.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,9 +21,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corlette/qzfm.h"
+#include "feedsession/feed_session.h"
 #include "feedsim/scenario.h"
 #include "feedsim/server.h"
 #include "feedsim/symbol_database.h"
@@ -33,7 +36,6 @@
 
 namespace {
 
-constexpr int kFrameBuffer = 512;  // the terminal's
 const std::string kUser = "DEMO            ";
 const std::string kPassword = "demo            ";
 
@@ -50,71 +52,23 @@ void PumpFor(int ms) {
   while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// The local time of a login reply's YYYYMMDDhhmm.
-std::int32_t ReplyTime(const std::string& digits) {
-  std::tm local{};
-  local.tm_year = std::stoi(digits.substr(0, 4)) - 1900;
-  local.tm_mon = std::stoi(digits.substr(4, 2)) - 1;
-  local.tm_mday = std::stoi(digits.substr(6, 2));
-  local.tm_hour = std::stoi(digits.substr(8, 2));
-  local.tm_min = std::stoi(digits.substr(10, 2));
-  local.tm_isdst = -1;
-  return static_cast<std::int32_t>(std::mktime(&local));
-}
-
 // What the terminal's main frame does with the feed, reduced to the road:
-// frames from the connection into the frame manager, records into the
-// store, the server texts kept.
+// the feed session takes the frames and hands the records to the store;
+// the server texts and the store's notices are kept.
 class Terminal : public platform::MessageWindow {
  public:
-  static int OnRecord(int type, void* record, void* user) {
-    auto* self = static_cast<Terminal*>(user);
-    if (type == FU_AREATEXT_B) {
-      const auto* area = static_cast<const tagQZIAreaText*>(record);
-      const std::string text(reinterpret_cast<const char*>(area->data), static_cast<std::size_t>(area->length));
-      self->texts.push_back(text);
-      if (text.rfind("HPb", 0) == 0 && text.size() >= 32) {
-        self->loginResult = text[31];
-        if (text[31] == '0') qzfmSetServerTime(ReplyTime(text.substr(19, 12)));
-      }
-    }
-    TessaryOnFrameUpdate(type, record);
-    return 0;
-  }
-
-  bool Open(const std::string& address) {
-    QZConnParam param{};
-    param.size = sizeof param;
-    std::snprintf(param.host, sizeof param.host, "%s", address.c_str());
-    param.port = feedsim::kFeedPort;
-    handle = qzcnOpen(GetSafeHwnd(), 131072, 4096, QZCN_CONNSOCKET, &param, 0);
-    return handle > 0;
-  }
-
-  void Close() {
-    if (handle > 0) qzcnClose(handle);
-    handle = 0;
-  }
-
-  // A request text, framed as the terminal frames it; the login as one unit.
-  bool Send(const std::string& text, bool unit = false) {
-    std::uint8_t frame[kFrameBuffer];
-    const int length = qzfmPrepareOutputFrame(2, static_cast<int>(text.size()),
-                                              reinterpret_cast<const std::uint8_t*>(text.data()), frame);
-    if (length == 0) return false;
-    return (unit ? qzcnWriteUnit(handle, frame, length) : qzcnWrite(handle, frame, length)) == length;
+  Terminal() {
+    session.SetServerTextHandler([this](std::string_view text) { texts.emplace_back(text); });
   }
 
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override {
-    if (message == WM_CONNNOTIFY && static_cast<int>(wParam & 0xFFFF) == handle) {
-      if (ConnNotifyEvent(lParam) == CONN_EVENT_STATE) {
-        state = ConnNotifyValue(lParam);
-        if (state == CONN_STATE_CONNECTED && !login.empty()) Send(login, true);
-        if (state == CONN_STATE_CLOSED) closed = true;
-      } else if (ConnNotifyEvent(lParam) == CONN_EVENT_DATA) {
-        std::uint8_t frame[kFrameBuffer];
-        int length;
-        while ((length = qzcnReadFrame(handle, frame, kFrameBuffer)) > 0) qzfmProcessFrame(frame, length);
+    if (message == WM_CONNNOTIFY) {
+      if (session.OnConnNotify(wParam, lParam) != feedsession::FeedSession::Next::kMoreInput) return 0;
+      if (oneFrameAMessage) {
+        ++reposts;
+        platform::PostMessage(GetSafeHwnd(), message, wParam, lParam);
+      } else {
+        session.TakeFrames();
       }
     } else if (message == WM_QUOTEINSTANT) {
       if (wParam == QIN_QUOTE) {
@@ -127,11 +81,13 @@ class Terminal : public platform::MessageWindow {
     return 0;
   }
 
-  int handle = 0;
-  int state = -1;
-  bool closed = false;
-  std::string login;
-  char loginResult = 0;
+  bool Send(const std::string& text) { return session.SendRequest(text); }
+
+  feedsession::FeedSession session;
+  // As the main frame does it: one frame a message, the message posted again
+  // while input waits. Otherwise the rest is taken at once.
+  bool oneFrameAMessage = false;
+  int reposts = 0;
   std::vector<std::string> texts;
   std::map<std::string, int> quoteNotices;
   int pageBatchEnds = 0;
@@ -151,8 +107,8 @@ class RoadTest : public ::testing::Test {
   void Begin(const std::string& address) {
     setenv("TZ", "HKT-8", 1);
     tzset();
-    char pattern[] = "/tmp/feedsim-road-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "feedsim-road-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
     m_address = address;
     m_scenario = feedsim::DemoScenario(61);
@@ -169,24 +125,25 @@ class RoadTest : public ::testing::Test {
     ASSERT_TRUE(m_server->Start(&error)) << error;
 
     ASSERT_TRUE(qzcnInit());
-    ASSERT_TRUE(qzfmInit2(4096, 1, &Terminal::OnRecord, &m_terminal, 0));
+    ASSERT_TRUE(m_terminal.session.Start());
     ASSERT_TRUE(TessaryInitEx1(m_terminal.GetSafeHwnd(), m_folder.c_str(), 5, 0));
   }
 
   void TearDown() override {
-    m_terminal.Close();
+    m_terminal.session.Close();
     TessaryFini();
-    qzfmFini();
+    m_terminal.session.Stop();
     qzcnFini();
     if (m_server) m_server->Stop();
     if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
   }
 
   char LogIn(const std::string& user, const std::string& password) {
-    m_terminal.login = "HPa0210" + user + password;
-    if (!m_terminal.Open(m_address)) return 0;
-    PumpUntil([&] { return m_terminal.loginResult != 0; });
-    return m_terminal.loginResult;
+    feedsession::FeedSession& session = m_terminal.session;
+    session.SetAccount(user, password);
+    if (!session.OpenFeedConnection(m_terminal.GetSafeHwnd(), m_address)) return 0;
+    PumpUntil([&] { return session.LoginResult() != 0; });
+    return session.LoginResult();
   }
 
   // Everything the simulator sent has been taken: each frame once, each
@@ -320,6 +277,32 @@ TEST_F(RoadTest, PagesQuotesAndTicksReachTheStoreAsSent) {
                   "0002 live");
 }
 
+TEST_F(RoadTest, OneFrameAMessageTakesEverythingInOrder) {
+  Begin("127.0.61.6");
+  m_terminal.oneFrameAMessage = true;
+  ASSERT_EQ(LogIn(kUser, kPassword), '0');
+  const std::vector<const char*> quotes = {"0001", "HSKI"};
+  ASSERT_TRUE(m_terminal.Send("HP9" + kUser + "+0001+HSKI"));
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.quoteNotices.size() == quotes.size(); }));
+  PumpFor(500);
+  m_server->Inject(feedsim::Fault::kPause);
+  PumpFor(50);
+  ASSERT_TRUE(CaughtUp());
+  EXPECT_EQ(Statistics().errors, 0u);
+  EXPECT_GT(m_terminal.reposts, 0) << "the frames after the login come in one burst";
+  const std::vector<feedsim::QuoteState> market = m_server->MarketCopy();
+  for (const char* code : quotes) {
+    const feedsim::QuoteState& sent = market[Index(code)];
+    const tagQZIQuoteSymbol* symbol = TessaryGetQuoteSymbol(feedsim::Padded(code, 4).c_str());
+    ASSERT_NE(symbol, nullptr) << code;
+    tagQZIQuoteRec* live = nullptr;
+    ASSERT_TRUE(TessaryLockQuoteRec(symbol, &live));
+    EXPECT_EQ(live->last, sent.last) << code;
+    EXPECT_EQ(live->totalVolume, sent.totalVolume) << code;
+    TessaryUnlockQuoteRec(symbol);
+  }
+}
+
 TEST_F(RoadTest, RefusedLoginsEndInAServerClose) {
   Begin("127.0.61.2");
   struct Case {
@@ -329,11 +312,9 @@ TEST_F(RoadTest, RefusedLoginsEndInAServerClose) {
   };
   for (const Case& c : {Case{kUser, "wrong           ", '2'}, Case{"NOBODY          ", kPassword, '1'},
                         Case{"EXPIRED         ", kPassword, '3'}, Case{"BROKEN          ", kPassword, '4'}}) {
-    m_terminal.loginResult = 0;
-    m_terminal.closed = false;
     EXPECT_EQ(LogIn(c.user, c.password), c.result) << c.user;
-    EXPECT_TRUE(PumpUntil([&] { return m_terminal.closed; })) << c.user;
-    m_terminal.Close();
+    EXPECT_TRUE(PumpUntil([&] { return m_terminal.session.Closed(); })) << c.user;
+    m_terminal.session.Close();
   }
   EXPECT_EQ(m_server->GetCounters().logins, 0u);
   EXPECT_EQ(m_server->GetCounters().refusals, 4u);
@@ -343,7 +324,7 @@ TEST_F(RoadTest, ShutdownTextThenTheServerCloses) {
   Begin("127.0.61.3");
   ASSERT_EQ(LogIn(kUser, kPassword), '0');
   m_server->Inject(feedsim::Fault::kText8);
-  ASSERT_TRUE(PumpUntil([&] { return m_terminal.closed; }));
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.session.Closed(); }));
   EXPECT_EQ(m_terminal.texts.back(), "HP8");
 }
 

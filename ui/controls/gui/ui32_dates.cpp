@@ -25,13 +25,7 @@ bool RealDate(int year, int month, int day) {
 }
 
 bool ToLocal(int year, int month, int day, int hour, int minute, std::time_t& date) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  const std::int64_t seconds = platform::LocalToEpochSeconds(tm);
+  const std::int64_t seconds = platform::LocalToEpochSeconds(year, month, day, hour, minute);
   if (seconds == -1) return false;
   date = static_cast<std::time_t>(seconds);
   return true;

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -79,8 +81,12 @@ TEST_F(QualityDialog, CountersRatesAndIconFollowTheTicks) {
   }
   Tick(dialog);
   EXPECT_EQ(dialog.ActivityIcon(), 1) << "a quiet tick stops it";
-  const QString grab = QDir::temp().filePath("quality_dialog.png");
-  EXPECT_TRUE(dialog.grab().save(grab));
+  // Left for a person to see, in a folder of the run's own.
+  QTemporaryDir grabs(QDir::temp().filePath("corlette-grabs-XXXXXX"));
+  grabs.setAutoRemove(false);
+  const QString grab = grabs.filePath("quality_dialog.png");
+  EXPECT_TRUE(dialog.grab().save(grab)) << grab.toStdString();
+  std::printf("grab in %s\n", qPrintable(grab));
   for (int i = 1; i < CQualityDialog::kIdleTicks - 1; ++i) Tick(dialog);
   EXPECT_EQ(dialog.ActivityIcon(), 1);
   Tick(dialog);

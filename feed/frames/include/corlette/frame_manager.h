@@ -22,10 +22,11 @@ namespace corlette {
 
 // Receives each frame that passed its checks: the type letter and the frame
 // as decoded in place (255 first, the letter at offset 1, the payload from
-// offset 2 on for scrambled frames and 3 on for plain ones, 0 last). The
+// offset 2 on for scrambled frames and 3 on for plain ones, 0 last), and
+// intake's synchronisation, which a server time in the frame may change. The
 // decoder may change the bytes.
-using FrameDecoder = void (*)(void* context, CFrameManager& manager, std::uint8_t letter,
-                              std::span<std::uint8_t> frame);
+using FrameDecoder = void (*)(void* context, std::uint8_t letter, std::span<std::uint8_t> frame,
+                              bool& synchronised);
 
 inline constexpr int kDefaultRingSize = 8192;
 
@@ -39,8 +40,8 @@ class QZ_EXPORT CFrameManager {
   CFrameManager& operator=(const CFrameManager&) = delete;
 
   // A new, empty stream ring (0 means 8192) and fresh intake state: no key
-  // bytes, no substitution key, area code 7, counters at 0, no server time,
-  // not synchronised. Throws std::bad_alloc when the ring cannot be had, and
+  // bytes, no substitution key, area code 7, counters at 0, not
+  // synchronised. Throws std::bad_alloc when the ring cannot be had, and
   // then changes nothing.
   void Start(int ringSize);
   // Frees the ring; the stream road ignores bytes until the next Start.
@@ -69,19 +70,6 @@ class QZ_EXPORT CFrameManager {
   // The last frame taken, in wire form; its length or 0 before any.
   int LatestFrame(std::uint8_t* buffer);
 
-  // Service fields the message decoder reads.
-  int TextMode() const { return m_textMode; }
-  void SetTextMode(int textMode) { m_textMode = textMode; }
-  QZFrameCallback Callback() const { return m_callback; }
-  void* CallbackUser() const { return m_callbackUser; }
-  void SetCallback(QZFrameCallback callback, void* user) {
-    m_callback = callback;
-    m_callbackUser = user;
-  }
-  // Seconds since 1970, 0 while none has come.
-  std::int32_t ServerTime() const { return m_serverTime; }
-  void SetServerTime(std::int32_t time) { m_serverTime = time; }
-
   // The generator the outgoing page frames draw from; reseeded by the service.
   platform::MsvcRandom& Random() { return m_random; }
 
@@ -90,8 +78,8 @@ class QZ_EXPORT CFrameManager {
   std::size_t PendingBytes() const;
   void TakeFrames();
   void TakeFramesFrom(const std::uint8_t* bytes, std::size_t size);
-  // Counts a run of garbage from `from` on; returns where the next 255 is.
-  std::size_t SkipGarbage(const std::uint8_t* bytes, std::size_t size, std::size_t from);
+  // A run of garbage, or of bytes too long for a frame.
+  void CountGarbage();
   void HandleFrame();
   // The type letter of a frame that passed, or 0.
   int CheckFrame();
@@ -131,11 +119,6 @@ class QZ_EXPORT CFrameManager {
   int m_keyIndex = -1;
   int m_keyArea = corlette::feed::kAnyArea;
   const corlette::SubstitutionTables* m_tables;
-
-  int m_textMode = 1;
-  QZFrameCallback m_callback = nullptr;
-  void* m_callbackUser = nullptr;
-  std::int32_t m_serverTime = 0;
 
   corlette::FrameDecoder m_decoder = nullptr;
   void* m_decoderContext = nullptr;

@@ -64,6 +64,11 @@ TEST_F(FontManagerTest, ListsTheInstalledScalableFamiliesAndNoAliases) {
   const std::vector<std::string> faces = Faces();
   const std::set<std::string> installed = FontconfigFamilies();
   for (const std::string& face : faces) EXPECT_TRUE(installed.count(face)) << face;
+  // A family that two foundries install (the ghostscript fonts' "Nimbus
+  // Sans") is listed once under its plain name.
+  EXPECT_EQ(std::set<std::string>(faces.begin(), faces.end()).size(), faces.size());
+  for (const char* shared : {"Nimbus Sans", "Nimbus Roman"})
+    if (installed.count(shared)) EXPECT_EQ(std::count(faces.begin(), faces.end(), shared), 1) << shared;
   for (const char* expected : {"DejaVu Sans", "Liberation Sans", "Liberation Serif", "WenQuanYi Micro Hei"})
     EXPECT_EQ(std::count(faces.begin(), faces.end(), expected), 1) << expected;
   for (const char* alias : {"Sans Serif", "Serif", "Monospace"})

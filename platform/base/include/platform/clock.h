@@ -38,6 +38,8 @@ QZ_EXPORT SystemTime GetLocalTime();   // now, local time
 
 // Seconds since 1970 of a local broken-down time (mktime), or -1 when invalid.
 QZ_EXPORT std::int64_t LocalToEpochSeconds(const std::tm& local);
+// The same of a local calendar date and time, month 1 to 12.
+QZ_EXPORT std::int64_t LocalToEpochSeconds(int year, int month, int day, int hour, int minute, int second = 0);
 
 // Fixes the clocks for as long as it lives; tests move them by hand.
 class QZ_EXPORT TestClock {

@@ -1,6 +1,7 @@
 #include "qelshellcore/symbol_index.h"
 #include "qelshellcore/quote_arrays.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -28,9 +29,9 @@ void Fill(char (&field)[N], const char* text) {
 class SymbolIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_folder = std::filesystem::temp_directory_path() / ("qel-symindex-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
+    std::string pattern = (std::filesystem::temp_directory_path() / "qel-symindex-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
     ASSERT_TRUE(TessaryInitEx1(m_window.GetSafeHwnd(), m_folder.c_str(), 1, 0));
   }
   void TearDown() override {

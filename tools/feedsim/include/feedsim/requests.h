@@ -54,4 +54,7 @@ class QZ_EXPORT RequestReader {
 // entry with another sign than + or -, or cut short, is left out.
 QZ_EXPORT std::optional<Request> ParseRequest(std::string_view text);
 
+// A request text as the log shows it: a login's password is left out.
+QZ_EXPORT std::string LoggedRequest(std::string_view text);
+
 }  // namespace feedsim

@@ -60,6 +60,8 @@ enum class Fault {
 
 // A command word as the program takes it ("garbage", "hpc Hello", ...).
 QZ_EXPORT bool ParseFault(const std::string& line, Fault* fault, std::string* argument);
+// The command word of a fault, as the log shows it.
+QZ_EXPORT const char* FaultName(Fault fault);
 
 class QZ_EXPORT Server {
  public:

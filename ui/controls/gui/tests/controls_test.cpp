@@ -2,8 +2,10 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,16 @@ namespace {
 
 using namespace platform;
 
-// Where the looks of the controls are left for a person to see.
+// Where the looks of the controls are left for a person to see: a folder of
+// the run's own, named in the output.
 QString GrabPath(const char* name) {
-  return QDir(QString::fromStdString(::testing::TempDir())).filePath(QString("larkwin_") + name + ".png");
+  static const QString folder = [] {
+    QTemporaryDir made(QDir::temp().filePath("larkwin-grabs-XXXXXX"));
+    made.setAutoRemove(false);
+    std::printf("grabs in %s\n", qPrintable(made.path()));
+    return made.path();
+  }();
+  return QDir(folder).filePath(QString("larkwin_") + name + ".png");
 }
 
 QImage Grab(QWidget* widget, const char* name) {

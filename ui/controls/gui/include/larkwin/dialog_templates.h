@@ -5,6 +5,7 @@
 // reads its texts in the active language, as a module keeps one version of
 // a dialog per language. An integer template id is the name "#<id>".
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,24 @@ struct DialogTemplate {
 };
 
 QZ_EXPORT std::string IntResourceName(unsigned id);
+
+// A text of a template in its three languages, UTF-8.
+struct DialogText {
+  const char* english;
+  const char* traditional;
+  const char* simplified;
+
+  QString In(platform::Language language) const {
+    switch (language) {
+      case platform::Language::TraditionalChinese:
+        return QString::fromUtf8(traditional);
+      case platform::Language::SimplifiedChinese:
+        return QString::fromUtf8(simplified);
+      default:
+        return QString::fromUtf8(english);
+    }
+  }
+};
 
 // A null module means the program. A second registration replaces the first.
 QZ_EXPORT void RegisterDialogTemplate(platform::ModuleHandle module, const std::string& name, DialogTemplate dialog);
