@@ -101,7 +101,9 @@ bool CShortcutTree::Start(platform::HWND notify) {
   }
   // The folders present now are watched before the first load, so that
   // nothing changed after the load goes unseen.
-  AddWatches(folder, 0);
+  m_rootPath = folder;
+  std::set<int> visited;
+  AddWatches(folder, 0, visited);
   try {
     m_thread = std::thread([this] { Watch(); });
   } catch (...) {
@@ -137,15 +139,15 @@ bool CShortcutTree::Load() {
   return LoadFolder(m_root->m_path, m_root->m_children, 0, seen);
 }
 
-void CShortcutTree::AddWatches(const std::string& folder, int depth) {
+void CShortcutTree::AddWatches(const std::string& folder, int depth, std::set<int>& visited) {
   const int wd = ::inotify_add_watch(m_inotify, folder.c_str(), kWatchMask);
-  if (wd < 0 || m_watched.count(wd)) return;  // a folder met before: a link loop
-  m_watched.emplace(wd, Watched{folder, depth});
+  if (wd < 0 || !visited.insert(wd).second) return;  // a folder met before: a link loop
+  m_watched[wd] = Watched{folder, depth};  // a moved folder keeps its watch under a new path
   if (depth >= kMaxFolderDepth) return;
   std::error_code error;
   for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
     std::error_code kind;
-    if (item.is_directory(kind)) AddWatches(platform::JoinPath(folder, item.path().filename().string()), depth + 1);
+    if (item.is_directory(kind)) AddWatches(platform::JoinPath(folder, item.path().filename().string()), depth + 1, visited);
   }
 }
 
@@ -160,25 +162,38 @@ void CShortcutTree::Watch() {
     if (waits[1].revents) return;
     if (!(waits[0].revents & POLLIN)) return;
     bool changed = false;
+    bool rewatch = false;  // folders moved, or events lost: the paths are walked again
     for (;;) {
       const ssize_t got = ::read(m_inotify, buffer, sizeof buffer);
       if (got <= 0) break;
       for (ssize_t at = 0; at < got;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
         at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->mask & IN_Q_OVERFLOW) {
+          changed = rewatch = true;
+          continue;
+        }
         if (event->mask & IN_IGNORED) {
           m_watched.erase(event->wd);
           continue;
         }
         if (!(event->mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO))) continue;
         changed = true;
-        const auto watched = m_watched.find(event->wd);
-        if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO)) && watched != m_watched.end() &&
-            event->len > 0 && watched->second.depth < kMaxFolderDepth) {
+        if (!(event->mask & IN_ISDIR)) continue;
+        if (event->mask & IN_MOVED_TO) {
+          rewatch = true;
+        } else if (event->mask & IN_CREATE) {
+          const auto watched = m_watched.find(event->wd);
+          if (watched == m_watched.end() || event->len == 0 || watched->second.depth >= kMaxFolderDepth) continue;
           const Watched parent = watched->second;  // AddWatches may grow the map
-          AddWatches(platform::JoinPath(parent.path, event->name), parent.depth + 1);
+          std::set<int> visited;
+          AddWatches(platform::JoinPath(parent.path, event->name), parent.depth + 1, visited);
         }
       }
+    }
+    if (rewatch) {
+      std::set<int> visited;
+      AddWatches(m_rootPath, 0, visited);
     }
     if (changed) platform::PostMessage(m_notify, WM_FAVORITESCHANGED, 0, 0);
   }

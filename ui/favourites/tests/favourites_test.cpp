@@ -249,7 +249,15 @@ TEST_F(FavouritesTest, CreateRenameDeleteRebuild) {
   fs::create_directory(m_root / "Later");
   WriteShortcut(m_root / "Later" / "Inside.url", "https://inside.example/");
   ASSERT_TRUE(wait.Until([&] { return Favourites() == kHost + ",Later[Inside#5000],Renamed#5001"; })) << Favourites();
-  fs::remove(m_root / "Later" / "Inside.url");
+  // A moved folder is watched under its new name.
+  fs::rename(m_root / "Later", m_root / "Moved");
+  ASSERT_TRUE(wait.Until([&] { return Favourites() == kHost + ",Moved[Inside#5000],Renamed#5001"; })) << Favourites();
+  fs::create_directory(m_root / "Moved" / "New");
+  ASSERT_TRUE(AwaitNotifications(m_handle, 1));  // the new folder is watched from here on
+  WriteShortcut(m_root / "Moved" / "New" / "Deep.url", "https://deep.example/");
+  ASSERT_TRUE(wait.Until([&] { return Favourites() == kHost + ",Moved[New[Deep#5000],Inside#5001],Renamed#5002"; }))
+      << Favourites();
+  fs::remove_all(m_root / "Moved");
   ASSERT_TRUE(wait.Until([&] { return Favourites() == kHost + ",Renamed#5000"; })) << Favourites();
   fs::remove(m_root / "Renamed.url");
   ASSERT_TRUE(wait.Until([&] { return Favourites() == kHost; })) << Favourites();

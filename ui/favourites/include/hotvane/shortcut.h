@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -72,7 +73,7 @@ class QZ_EXPORT CShortcutTree {
 
  private:
   void Watch();
-  void AddWatches(const std::string& folder, int depth);
+  void AddWatches(const std::string& folder, int depth, std::set<int>& visited);
 
   struct Watched {
     std::string path;
@@ -80,6 +81,7 @@ class QZ_EXPORT CShortcutTree {
   };
 
   std::unique_ptr<CShortcut> m_root;
+  std::string m_rootPath;  // the watch thread's copy
   std::map<int, Watched> m_watched;  // by watch descriptor; the watch thread's once it runs
   std::thread m_thread;
   int m_inotify = -1;
