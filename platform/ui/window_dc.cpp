@@ -33,7 +33,11 @@ WindowBackBuffer::WindowBackBuffer(QWidget* widget) : m_widget(widget) { FitWidg
 
 WindowBackBuffer* WindowBackBuffer::Of(QWidget* widget) {
   if (!widget) return nullptr;
-  auto* filter = widget->findChild<BackBufferFilter*>(QString(), Qt::FindDirectChildrenOnly);
+  // The filter has no meta-object of its own, so findChild would take any
+  // plain QObject child for it: look for it by its C++ type.
+  BackBufferFilter* filter = nullptr;
+  for (QObject* child : widget->children())
+    if ((filter = dynamic_cast<BackBufferFilter*>(child))) break;
   if (!filter) {
     filter = new BackBufferFilter(widget);
     widget->installEventFilter(filter);
