@@ -236,7 +236,12 @@ CWnd* CWnd::GetParent() const {
 
 int CWnd::OnCreate(CREATESTRUCT*) { return 0; }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) { return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr); }
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Menus (no control) and accelerators (code 1) give commands; of a
+  // control's notifications only a click does.
+  if (lParam != 0 && HIWORD(wParam) != BN_CLICKED && HIWORD(wParam) != 1) return FALSE;
+  return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr);
+}
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
   auto* header = reinterpret_cast<NMHDR*>(lParam);

@@ -141,6 +141,12 @@ TEST(DocView, CommandsGoViewDocumentChildFrameFrameApplication) {
   Log().clear();
   SendMessage(frame, WM_COMMAND, kNobody, 0);
   EXPECT_TRUE(Log().empty());
+  // A control's click is its command; its other notifications are not.
+  const HWND control = ActiveView(app)->GetSafeHwnd();
+  SendMessage(frame, WM_COMMAND, MAKEWPARAM(kFrameOnly, 0x0300), static_cast<LPARAM>(control));
+  EXPECT_TRUE(Log().empty());
+  SendMessage(frame, WM_COMMAND, MAKEWPARAM(kFrameOnly, BN_CLICKED), static_cast<LPARAM>(control));
+  EXPECT_EQ(Log(), std::vector<std::string>{"frame"});
 
   // A command posted to the view itself goes the same way from there.
   Log().clear();

@@ -159,7 +159,9 @@ class QZ_EXPORT CWnd : public CCmdTarget {
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   // 0 goes on, -1 fails the creation.
   virtual int OnCreate(CREATESTRUCT* cs);
-  // The command of LOWORD(wParam); TRUE when someone handled it.
+  // The command of LOWORD(wParam) from a menu, an accelerator or a button's
+  // click; TRUE when someone handled it. Other notifications of controls
+  // (HIWORD(wParam) their code, lParam the control) are left to the window.
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
   // The window is gone (its widget was deleted); the object forgets it.
