@@ -19,8 +19,9 @@ class BackBufferFilter : public QObject {
     if (watched != m_buffer.m_widget || event->type() != QEvent::Paint) return false;
     const QRegion region = static_cast<QPaintEvent*>(event)->region();
     if (m_buffer.m_shown.isEmpty() || m_buffer.m_image.size() != m_buffer.m_widget->size() ||
-        !(region - m_buffer.m_shown).isEmpty()) {
+        !(region - m_buffer.m_shown).isEmpty() || m_buffer.m_invalid.intersects(region)) {
       m_buffer.m_shown = QRegion();
+      m_buffer.m_invalid -= region;
       return false;  // the window paints (through CPaintDC)
     }
     m_buffer.m_shown -= region;
@@ -62,6 +63,15 @@ void WindowBackBuffer::Show(const QRegion& region) {
   QPainter painter(m_widget);
   painter.setClipRegion(region);
   painter.drawImage(0, 0, m_image);
+}
+
+void InvalidateRect(QWidget* widget, const RECT* rect) {
+  if (!widget) return;
+  const QRect area = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
+                          : widget->rect();
+  if (auto* filter = widget->findChild<BackBufferFilter*>(QString(), Qt::FindDirectChildrenOnly))
+    filter->m_buffer.m_invalid += area;
+  widget->update(area);
 }
 
 CPaintDC::CPaintDC(QWidget* widget, const QPaintEvent* event)

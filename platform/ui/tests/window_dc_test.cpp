@@ -72,6 +72,13 @@ TEST(WindowDC, DrawingOutsidePaintingIsShownWithoutPaintingAndASecondXorRestores
   window.update();
   Pump();
   EXPECT_EQ(window.paints, paints + 1);
+
+  // Asked to paint while a drawing waits to be shown: the window paints.
+  crossHair();
+  InvalidateRect(&window);
+  Pump();
+  EXPECT_EQ(window.paints, paints + 2);
+  EXPECT_EQ(Screen(window), before);
 }
 
 }  // namespace

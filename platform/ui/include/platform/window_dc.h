@@ -18,6 +18,11 @@ class QWidget;
 
 namespace platform {
 
+// Asks the window to paint the rectangle (all of it when null) at its next
+// paint, even where drawing outside painting waits to be shown. Windows with
+// a back buffer ask for painting this way rather than by QWidget::update.
+QZ_EXPORT void InvalidateRect(QWidget* widget, const RECT* rect = nullptr);
+
 class QZ_EXPORT WindowBackBuffer {
  public:
   // The window's buffer, made on first use at the window's size; it goes with
@@ -30,6 +35,7 @@ class QZ_EXPORT WindowBackBuffer {
   friend class CPaintDC;
   friend class CClientDC;
   friend class BackBufferFilter;
+  friend void InvalidateRect(QWidget* widget, const RECT* rect);
   explicit WindowBackBuffer(QWidget* widget);
   // Keeps the picture at the window's size (new parts white).
   void FitWidget();
@@ -38,7 +44,8 @@ class QZ_EXPORT WindowBackBuffer {
 
   QWidget* m_widget;
   QImage m_image;
-  QRegion m_shown;  // drawn outside painting, waiting to be shown as it is
+  QRegion m_shown;    // drawn outside painting, waiting to be shown as it is
+  QRegion m_invalid;  // waiting for the window to paint it
 };
 
 // Inside a paint event: draws into the window's buffer, clipped to the region
