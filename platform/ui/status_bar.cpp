@@ -232,8 +232,6 @@ void CStatusBar::DrawPane(CDC* dc, int index, const RECT& rect) {
   dc->DrawText(pane.text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void CStatusBar::Repaint() const {
-  if (QWidget* widget = GetWidget()) widget->update();
-}
+void CStatusBar::Repaint() const { InvalidateRect(GetWidget()); }
 
 }  // namespace platform

@@ -63,7 +63,7 @@ void CView::OnDraw(CDC*) {}
 void CView::OnActivateView(BOOL, CView*, CView*) {}
 
 void CView::Invalidate() {
-  if (QWidget* widget = GetWidget()) widget->update();
+  InvalidateRect(GetWidget());
 }
 
 BOOL CView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {

@@ -30,15 +30,23 @@ class BackBufferFilter : public QObject {
   }
 };
 
+namespace {
+
+// The filter has no meta-object of its own, so findChild would take any
+// plain QObject child for it: look for it by its C++ type.
+BackBufferFilter* FilterOf(const QWidget* widget) {
+  for (QObject* child : widget->children())
+    if (auto* filter = dynamic_cast<BackBufferFilter*>(child)) return filter;
+  return nullptr;
+}
+
+}  // namespace
+
 WindowBackBuffer::WindowBackBuffer(QWidget* widget) : m_widget(widget) { FitWidget(); }
 
 WindowBackBuffer* WindowBackBuffer::Of(QWidget* widget) {
   if (!widget) return nullptr;
-  // The filter has no meta-object of its own, so findChild would take any
-  // plain QObject child for it: look for it by its C++ type.
-  BackBufferFilter* filter = nullptr;
-  for (QObject* child : widget->children())
-    if ((filter = dynamic_cast<BackBufferFilter*>(child))) break;
+  BackBufferFilter* filter = FilterOf(widget);
   if (!filter) {
     filter = new BackBufferFilter(widget);
     widget->installEventFilter(filter);
@@ -69,8 +77,7 @@ void InvalidateRect(QWidget* widget, const RECT* rect) {
   if (!widget) return;
   const QRect area = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
                           : widget->rect();
-  if (auto* filter = widget->findChild<BackBufferFilter*>(QString(), Qt::FindDirectChildrenOnly))
-    filter->m_buffer.m_invalid += area;
+  if (BackBufferFilter* filter = FilterOf(widget)) filter->m_buffer.m_invalid += area;
   widget->update(area);
 }
 
