@@ -30,7 +30,10 @@ CMDIChildWnd* ChildOf(QWidget* widget) {
 }  // namespace
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
-CMDIFrameWnd::~CMDIFrameWnd() = default;
+CMDIFrameWnd::~CMDIFrameWnd() {
+  // The pages may go after the object, with the window.
+  if (m_stack) QObject::disconnect(m_stack, nullptr, nullptr, nullptr);
+}
 
 BOOL CMDIFrameWnd::OnCreateClient(CREATESTRUCT*, CCreateContext*) {
   m_stack = new QStackedWidget(ClientHost());

@@ -331,4 +331,14 @@ TEST(DocView, ClosingTheMainFrameClosesTheDocumentsAndForgetsTheWindow) {
   EXPECT_EQ(app.m_pDocManager->GetOpenDocumentCount(), 0);
 }
 
+TEST(DocView, DestroyingTheMainFrameTakesItsDocumentsWithIt) {
+  TestApp app;
+  app.OnFileNew();
+  app.OnFileNew();
+  ASSERT_EQ(app.m_pDocManager->GetOpenDocumentCount(), 2);
+  app.m_pMainWnd->DestroyWindow();
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  EXPECT_EQ(app.m_pDocManager->GetOpenDocumentCount(), 0) << "their last views went";
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 // else the frame's own; its accelerators likewise.
 
 #include <QPointer>
+#include <QStackedWidget>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -22,7 +23,6 @@ class QAction;
 class QMainWindow;
 class QMenuBar;
 class QShortcut;
-class QStackedWidget;
 
 namespace platform {
 
@@ -167,7 +167,7 @@ class QZ_EXPORT CMDIFrameWnd : public CFrameWnd {
   virtual void OnActiveChildChanged();
 
  private:
-  QStackedWidget* m_stack = nullptr;
+  QPointer<QStackedWidget> m_stack;
 };
 
 class QZ_EXPORT CMDIChildWnd : public CFrameWnd {
