@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
@@ -327,6 +328,24 @@ TEST(DocView, ClosingTheMainFrameClosesTheDocumentsAndForgetsTheWindow) {
   app.Frame()->GetWidget()->close();  // the window system's close is posted
   EXPECT_NE(app.m_pMainWnd, nullptr);
   QCoreApplication::processEvents();
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+  EXPECT_EQ(app.m_pDocManager->GetOpenDocumentCount(), 0);
+}
+
+TEST(DocView, TheLoopRunsIdlePassesAndEndsWithTheMainWindow) {
+  TestApp app;
+  app.OnFileNew();
+  QAction* nobody = FindAction(app.Frame(), kNobody);
+  nobody->setEnabled(true);
+  bool greyedWhileRunning = false;
+  // Once the loop has waited, the idle pass has greyed the item; then the
+  // window closes as the window system closes it.
+  QTimer::singleShot(30, [&] {
+    greyedWhileRunning = !FindAction(app.Frame(), kNobody)->isEnabled();
+    app.Frame()->GetWidget()->close();
+  });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_TRUE(greyedWhileRunning);
   EXPECT_EQ(app.m_pMainWnd, nullptr);
   EXPECT_EQ(app.m_pDocManager->GetOpenDocumentCount(), 0);
 }
