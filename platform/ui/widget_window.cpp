@@ -1,6 +1,8 @@
 #include "platform/widget_window.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QObject>
 #include <QWidget>
 #include <algorithm>
@@ -53,19 +55,34 @@ HWND NearestHandledAncestor(const QWidget* widget) {
 
 }  // namespace
 
-// Sees the widget move to another parent.
+// Sees any widget of the GUI thread move to another parent: the windows in
+// it, the widget's own and those below a plain container, follow. One filter
+// on the application, since a container without a handle moves too.
 class ParentWatcher final : public QObject {
  public:
-  explicit ParentWatcher(WidgetWindow* window) : QObject(window->GetWidget()), m_window(window) {
-    window->GetWidget()->installEventFilter(this);
+  static void Install() {
+    static QPointer<ParentWatcher> watcher;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (watcher || !app) return;
+    watcher = new ParentWatcher(app);
+    app->installEventFilter(watcher);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parent() && event->type() == QEvent::ParentChange) m_window->FollowParentWidget();
+    if (event->type() != QEvent::ParentChange || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (WidgetWindow* window = WidgetWindow::FromWidget(widget)) {
+      window->FollowParentWidget();
+    } else {
+      // Windows below keep a handled ancestor of their own unless this
+      // container was the way to it.
+      for (QWidget* child : widget->findChildren<QWidget*>())
+        if (WidgetWindow* window = WidgetWindow::FromWidget(child)) window->FollowParentWidget();
+    }
     return false;
   }
 
  private:
-  WidgetWindow* m_window;
+  explicit ParentWatcher(QObject* parent) : QObject(parent) {}
 };
 
 WidgetWindow::WidgetWindow(QWidget* widget, HWND parent) : MessageWindow(parent), m_widget(widget) {
@@ -75,7 +92,7 @@ WidgetWindow::WidgetWindow(QWidget* widget, HWND parent) : MessageWindow(parent)
     g_byWidget[widget] = this;
   }
   if (parent == 0) SetParentHwnd(NearestHandledAncestor(widget));
-  m_watcher = new ParentWatcher(this);
+  ParentWatcher::Install();
 }
 
 WidgetWindow::~WidgetWindow() {
@@ -91,9 +108,6 @@ WidgetWindow::~WidgetWindow() {
     auto it = g_byWidget.find(m_widget);
     if (it != g_byWidget.end() && it->second == this) g_byWidget.erase(it);
   }
-  // An attached window goes from the widget's destroyed signal, when the
-  // widget's children (the watcher among them) are still there.
-  delete m_watcher;
   DestroyHandle();
 }
 

@@ -85,6 +85,16 @@ TEST(WidgetWindow, MessageParentFollowsTheNearestHandledAncestor) {
   child.setParent(nullptr);
   EXPECT_EQ(child.GetParentHwnd(), 0u);
 
+  // Windows inside a plain container follow when the container moves.
+  QWidget box(&top);
+  Window inner(&box);
+  Window innermost(&inner);
+  EXPECT_EQ(inner.GetParentHwnd(), top.GetSafeHwnd());
+  box.setParent(&other);
+  EXPECT_EQ(inner.GetParentHwnd(), other.GetSafeHwnd());
+  EXPECT_EQ(innermost.GetParentHwnd(), inner.GetSafeHwnd());
+  box.setParent(&top);
+
   // A widget given a handle later follows too.
   QWidget late(&top);
   const HWND lateHandle = HandleOf(&late);

@@ -8,7 +8,8 @@
 // and destroys a window and may take its messages first.
 //
 // A window's message parent is its widget's nearest ancestor that has a
-// handle, and follows the widget when it moves to another parent.
+// handle, and follows when the widget, or a plain container above it, moves
+// to another parent.
 
 #include <functional>
 #include <string>
@@ -18,7 +19,6 @@
 #include "platform/win_types.h"
 #include "platform/window_messages.h"
 
-class QObject;
 class QWidget;
 
 namespace platform {
@@ -59,7 +59,6 @@ class QZ_EXPORT WidgetWindow : public MessageWindow {
 
   QWidget* m_widget;
   CWnd* m_owner = nullptr;
-  QObject* m_watcher = nullptr;  // a child of the widget, so it goes with it
 };
 
 // The handle of any widget, giving it one on first use when `create` is set
