@@ -31,6 +31,18 @@ class BackBufferFilter : public QObject {
   }
 };
 
+namespace {
+
+// The filter has no meta-object of its own, so findChild would take any
+// plain QObject child for it: look for it by its C++ type.
+BackBufferFilter* FilterOf(const QWidget* widget) {
+  for (QObject* child : widget->children())
+    if (auto* filter = dynamic_cast<BackBufferFilter*>(child)) return filter;
+  return nullptr;
+}
+
+}  // namespace
+
 WindowBackBuffer::WindowBackBuffer(QWidget* widget) : m_widget(widget) { FitWidget(); }
 
 namespace {
