@@ -45,17 +45,6 @@ BackBufferFilter* FilterOf(const QWidget* widget) {
 
 WindowBackBuffer::WindowBackBuffer(QWidget* widget) : m_widget(widget) { FitWidget(); }
 
-namespace {
-
-// The filter has no meta-object of its own, so findChild would take any child for it.
-BackBufferFilter* FilterOf(QWidget* widget) {
-  for (QObject* child : widget->children())
-    if (auto* filter = dynamic_cast<BackBufferFilter*>(child)) return filter;
-  return nullptr;
-}
-
-}  // namespace
-
 WindowBackBuffer* WindowBackBuffer::Of(QWidget* widget) {
   if (!widget) return nullptr;
   BackBufferFilter* filter = FilterOf(widget);
