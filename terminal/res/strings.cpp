@@ -41,11 +41,19 @@ constexpr platform::StringEntry kQuoteFieldStrings[] = {
     {12128, "Spot,2,X99.9999/99", "現貨報價,2,X99.9999/99", "现货报价,2,X99.9999/99"},
 };
 
+// The sample of text extents: one letter, or one double-byte character.
+constexpr platform::StringEntry kChartStrings[] = {
+    {12033, "X", "中", "中"},
+};
+
 }  // namespace
 
 void RegisterProgramStrings() {
   static std::once_flag once;
-  std::call_once(once, [] { platform::ProgramModule().AddStrings(kQuoteFieldStrings); });
+  std::call_once(once, [] {
+    platform::ProgramModule().AddStrings(kQuoteFieldStrings);
+    platform::ProgramModule().AddStrings(kChartStrings);
+  });
 }
 
 }  // namespace qelres

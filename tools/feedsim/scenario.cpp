@@ -1,11 +1,11 @@
 #include "feedsim/scenario.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <sstream>
+
+#include "platform/text_codec.h"
 
 namespace feedsim {
 
@@ -45,28 +45,17 @@ std::string Padded(std::string_view text, std::size_t width) {
 }
 
 std::string ToBig5(std::string_view utf8) {
-  iconv_t converter = iconv_open("BIG5//TRANSLIT", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
+  const platform::TextCodec& codec = platform::TextCodec::Instance();
+  if (std::optional<std::string> big5 = codec.FromUtf8(platform::kTextModeBig5, utf8)) return *big5;
+  // Character by character, so that only what Big5 lacks is lost.
   std::string out;
-  std::string input(utf8);
-  char* in = input.data();
-  std::size_t inLeft = input.size();
-  char buffer[256];
-  while (inLeft > 0) {
-    char* outAt = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t done = iconv(converter, &in, &inLeft, &outAt, &outLeft);
-    out.append(buffer, static_cast<std::size_t>(outAt - buffer));
-    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // Skip one undecodable UTF-8 sequence.
-      out.push_back('?');
-      do {
-        ++in;
-        --inLeft;
-      } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
-    }
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::size_t end = at + 1;
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    const std::optional<std::string> one = codec.FromUtf8(platform::kTextModeBig5, utf8.substr(at, end - at));
+    out += one ? *one : "?";
+    at = end;
   }
-  iconv_close(converter);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include "corlette/feed_constants.h"
 #include "corlettewriter/message_payloads.h"
 #include "feedsim/texts.h"
+#include "platform/text_codec.h"
 
 namespace feedsim {
 
@@ -16,6 +17,13 @@ constexpr std::size_t kMaxPlainPayload = 512 - 7;
 // Short quote texts are padded with blanks, which the reader cuts, so that
 // every quote frame has the length its letter needs ("k": 16 bytes).
 constexpr std::size_t kMinQuoteText = 12;
+
+// A request as the log shows it: its Big5 in UTF-8, a login's password hidden.
+std::string LoggedText(std::string text, bool login = false) {
+  if (login && text.size() >= kUserIdLength)
+    std::fill(text.end() - static_cast<std::ptrdiff_t>(kUserIdLength), text.end(), '*');
+  return platform::TextCodec::Instance().ToUtf8(platform::kTextModeBig5, text);
+}
 
 std::string PageItem(int row, const std::string& text) {
   std::string item;
@@ -42,11 +50,11 @@ void Session::OnBytes(std::span<const std::uint8_t> bytes) {
     std::optional<Request> request = ParseRequest(text);
     if (!request) {
       ++m_counters.badRequests;
-      if (m_log) m_log("not a request: " + text);
+      if (m_log) m_log("not a request: " + LoggedText(text));
       continue;
     }
     ++m_counters.requests;
-    if (m_log) m_log("request: " + text);
+    if (m_log) m_log("request: " + LoggedText(text, request->kind == 'a'));
     Handle(*request);
   }
   m_counters.badRequests += m_reader.BadFrames() - badBefore;

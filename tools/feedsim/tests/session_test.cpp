@@ -148,3 +148,17 @@ TEST_F(SessionTest, NothingBeforeLoginAndNothingWhileSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, LogShowsRequestsInUtf8WithoutThePassword) {
+  std::vector<std::string> lines;
+  feedsim::Session session(m_market, m_options, 9, m_counters, [&](const std::string& line) { lines.push_back(line); });
+  session.OnBytes(Wrapped("HPa0210" + kUser + "demo            "));
+  session.OnBytes(Wrapped("HX\xA4\xA4\xA4"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "request: HPa0210" + kUser + std::string(16, '*'));
+  EXPECT_EQ(lines[1], "not a request: HX\xE4\xB8\xAD\xEF\xBF\xBD");
+}
+
+}  // namespace

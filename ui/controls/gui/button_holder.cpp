@@ -6,12 +6,12 @@
 #include <QWidget>
 
 #include "platform/dialog_items.h"
+#include "platform/tool_bar_resources.h"
 #include "swatchel32/swatchel32.h"
 
 namespace {
 
 constexpr const char* kHolderClass = "QZButtonHolder";
-constexpr int kTipBytes = 79;  // tool tips pass through an 80-byte buffer
 
 // The popup turns its input into messages to its own handle, which the holder takes.
 class HolderPopup final : public QWidget, public platform::WidgetWindow {
@@ -44,19 +44,6 @@ class HolderPopup final : public QWidget, public platform::WidgetWindow {
     platform::SendMessage(GetSafeHwnd(), message, 0, platform::MAKELPARAM(at.x(), at.y()));
   }
 };
-
-std::string TipOf(platform::ModuleHandle module, int id) {
-  const platform::ResourceModule& table = module ? *module : platform::ProgramModule();
-  const std::string text = table.LoadString(static_cast<std::uint32_t>(id));
-  const std::size_t line = text.find('\n');
-  std::string tip = line == std::string::npos ? std::string() : text.substr(line + 1);
-  if (tip.size() > kTipBytes) {
-    std::size_t length = kTipBytes;
-    while (length > 0 && (static_cast<unsigned char>(tip[length]) & 0xC0) == 0x80) --length;
-    tip.resize(length);
-  }
-  return tip;
-}
 
 }  // namespace
 
@@ -130,7 +117,7 @@ BOOL CQZButtonHolder::Show(platform::ModuleHandle module, platform::HWND notify,
     }
     QWidget* widget = button->GetWidget();
     widget->setAttribute(Qt::WA_TransparentForMouseEvents);  // the popup takes the mouse
-    widget->setToolTip(QString::fromStdString(TipOf(module, id)));
+    widget->setToolTip(QString::fromStdString(platform::CommandToolTip(module, static_cast<platform::UINT>(id))));
     m_cells[static_cast<std::size_t>(k)].button = button->GetSafeHwnd();
     m_buttons.push_back(std::move(button));
   }

@@ -74,7 +74,8 @@ QZ_EXPORT Scenario DemoScenario(std::uint32_t seed);
 QZ_EXPORT std::optional<Scenario> LoadScenario(const std::string& path, std::string* error);
 QZ_EXPORT std::optional<Scenario> ParseScenario(std::string_view text, std::string* error);
 
-// UTF-8 to Big5 through iconv; characters Big5 lacks become "?".
+// UTF-8 to Big5 (with the Hong Kong characters) through the text codec;
+// characters it lacks become "?".
 QZ_EXPORT std::string ToBig5(std::string_view utf8);
 
 // `text` cut or blank-padded to `width`.

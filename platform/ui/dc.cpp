@@ -1,0 +1,738 @@
+#include "platform/dc.h"
+
+#include <QApplication>
+#include <QPagedPaintDevice>
+#include <QPaintEngine>
+#include <QPalette>
+#include <QWidget>
+#include <algorithm>
+
+namespace platform {
+
+struct CDC::State {
+  HPEN pen;
+  HBRUSH brush;
+  HFONT font;
+  CPalette* palette;
+  COLORREF textColour;
+  COLORREF bkColour;
+  int bkMode;
+  int rop2;
+  int fillMode;
+  int stretchMode;
+  UINT textAlign;
+  Point brushOrg;
+  Point position;
+  Point viewportOrg;
+};
+
+namespace {
+
+QPen& DefaultPen() { return *GetStockPen(BLACK_PEN); }
+QBrush& DefaultBrush() { return *GetStockBrush(WHITE_BRUSH); }
+
+QRect QRectOf(int left, int top, int right, int bottom) {
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// A one-bit pattern in the context's two colours: 0 bits in the text colour,
+// 1 bits in the background colour.
+QImage ColouredPattern(const QImage& mono, const QColor& zero, const QColor& one) {
+  QImage coloured(mono.size(), QImage::Format_RGB32);
+  for (int y = 0; y < mono.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(coloured.scanLine(y));
+    for (int x = 0; x < mono.width(); ++x) line[x] = (mono.pixelIndex(x, y) ? one : zero).rgb();
+  }
+  return coloured;
+}
+
+QString StripPrefix(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    else if (text[i] == u'&') continue;
+    out.append(text[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+COLORREF GetSysColor(int index, const QWidget* widget) {
+  // The classic colours, for a program without an application object.
+  struct Classic {
+    int index;
+    COLORREF colour;
+  };
+  static constexpr Classic kClassic[] = {
+      {COLOR_SCROLLBAR, RGB(200, 200, 200)}, {COLOR_BACKGROUND, RGB(0, 0, 0)},
+      {COLOR_ACTIVECAPTION, RGB(0, 0, 128)}, {COLOR_WINDOW, RGB(255, 255, 255)},
+      {COLOR_WINDOWFRAME, RGB(0, 0, 0)},     {COLOR_WINDOWTEXT, RGB(0, 0, 0)},
+      {COLOR_HIGHLIGHT, RGB(0, 0, 128)},     {COLOR_HIGHLIGHTTEXT, RGB(255, 255, 255)},
+      {COLOR_BTNFACE, RGB(192, 192, 192)},   {COLOR_BTNSHADOW, RGB(128, 128, 128)},
+      {COLOR_GRAYTEXT, RGB(128, 128, 128)},  {COLOR_BTNTEXT, RGB(0, 0, 0)},
+      {COLOR_BTNHIGHLIGHT, RGB(255, 255, 255)}, {COLOR_3DDKSHADOW, RGB(0, 0, 0)},
+      {COLOR_3DLIGHT, RGB(223, 223, 223)},   {COLOR_INFOTEXT, RGB(0, 0, 0)},
+      {COLOR_INFOBK, RGB(255, 255, 225)},
+  };
+  if (!qApp) {
+    for (const Classic& c : kClassic)
+      if (c.index == index) return c.colour;
+    return 0;
+  }
+  const QPalette palette = widget ? widget->palette() : QApplication::palette();
+  QColor colour;
+  switch (index) {
+    case COLOR_SCROLLBAR: colour = palette.color(QPalette::Mid); break;
+    case COLOR_BACKGROUND: colour = palette.color(QPalette::Window); break;
+    case COLOR_ACTIVECAPTION: colour = palette.color(QPalette::Highlight); break;
+    case COLOR_WINDOW: colour = palette.color(QPalette::Base); break;
+    case COLOR_WINDOWFRAME: colour = palette.color(QPalette::Shadow); break;
+    case COLOR_WINDOWTEXT: colour = palette.color(QPalette::Text); break;
+    case COLOR_HIGHLIGHT: colour = palette.color(QPalette::Highlight); break;
+    case COLOR_HIGHLIGHTTEXT: colour = palette.color(QPalette::HighlightedText); break;
+    case COLOR_BTNFACE: colour = palette.color(QPalette::Button); break;
+    case COLOR_BTNSHADOW: colour = palette.color(QPalette::Dark); break;
+    case COLOR_GRAYTEXT: colour = palette.color(QPalette::Disabled, QPalette::Text); break;
+    case COLOR_BTNTEXT: colour = palette.color(QPalette::ButtonText); break;
+    case COLOR_BTNHIGHLIGHT: colour = palette.color(QPalette::Light); break;
+    case COLOR_3DDKSHADOW: colour = palette.color(QPalette::Shadow); break;
+    case COLOR_3DLIGHT: colour = palette.color(QPalette::Midlight); break;
+    case COLOR_INFOTEXT: colour = palette.color(QPalette::ToolTipText); break;
+    case COLOR_INFOBK: colour = palette.color(QPalette::ToolTipBase); break;
+    default: return 0;
+  }
+  return ColorRefOf(colour);
+}
+
+CDC::CDC(QPaintDevice* device) { Begin(device, nullptr); }
+
+CDC::CDC(QPainter* painter) { Begin(painter ? painter->device() : nullptr, painter); }
+
+CDC::CDC() : m_memory(true) {}
+
+CDC::~CDC() { End(); }
+
+BOOL CDC::CreateCompatibleDC(CDC*) {
+  End();
+  m_memory = true;
+  return TRUE;
+}
+
+BOOL CDC::DeleteDC() {
+  End();
+  return TRUE;
+}
+
+void CDC::Begin(QPaintDevice* device, QPainter* borrowed) {
+  if (borrowed) {
+    m_painter = borrowed;
+    m_borrowed = true;
+    m_painter->save();
+  } else if (device) {
+    m_ownPainter = std::make_unique<QPainter>();
+    if (!m_ownPainter->begin(device)) {
+      m_ownPainter.reset();
+      return;
+    }
+    m_painter = m_ownPainter.get();
+  }
+  if (!m_painter || !m_painter->isActive()) {
+    m_painter = nullptr;
+    return;
+  }
+  m_printing = dynamic_cast<QPagedPaintDevice*>(m_painter->device()) != nullptr;
+  const QPaintEngine* engine = m_painter->paintEngine();
+  m_raster = !m_printing && engine && engine->type() == QPaintEngine::Raster;
+  m_painter->setRenderHint(QPainter::Antialiasing, false);
+  m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (!m_fontHandle) m_defaultFont = m_painter->font();
+  m_painter->setFont(m_fontHandle ? *m_fontHandle : m_defaultFont);
+  m_baseTransform = m_painter->transform();
+  m_painter->setTransform(QTransform::fromTranslate(m_viewportOrg.x, m_viewportOrg.y) * m_baseTransform);
+  m_metrics.reset();
+}
+
+void CDC::End() {
+  if (!m_painter) return;
+  if (m_borrowed) {
+    m_painter->restore();
+  } else if (m_ownPainter) {
+    m_ownPainter->end();
+    m_ownPainter.reset();
+  }
+  m_painter = nullptr;
+  m_borrowed = false;
+}
+
+QPaintDevice* CDC::GetDevice() const { return m_painter ? m_painter->device() : nullptr; }
+
+QColor CDC::ColourOf(COLORREF colour) const {
+  if ((colour >> 24) == 0x01) return QColorOf(m_palette ? m_palette->ColourAt(colour & 0xFFFF) : 0);
+  return QColorOf(colour);
+}
+
+HPEN CDC::SelectObject(HPEN pen) {
+  if (!pen) return nullptr;
+  HPEN old = m_penHandle;
+  m_penHandle = pen;
+  return old;
+}
+
+HBRUSH CDC::SelectObject(HBRUSH brush) {
+  if (!brush) return nullptr;
+  HBRUSH old = m_brushHandle;
+  m_brushHandle = brush;
+  return old;
+}
+
+HFONT CDC::SelectObject(HFONT font) {
+  if (!font) return nullptr;
+  HFONT old = m_fontHandle ? m_fontHandle : &m_defaultFont;
+  m_fontHandle = font == &m_defaultFont ? nullptr : font;
+  if (m_painter) m_painter->setFont(*font);
+  m_metrics.reset();
+  return old;
+}
+
+HBITMAP CDC::SelectObject(CBitmap* bitmap) { return SelectObject(bitmap ? bitmap->GetSafeHandle() : HBITMAP{}); }
+
+HBITMAP CDC::SelectObject(HBITMAP bitmap) {
+  if (!bitmap || !m_memory) return nullptr;
+  HBITMAP old = m_bitmap;
+  End();
+  m_bitmap = bitmap;
+  if (m_bitmap->format() == QImage::Format_Mono || m_bitmap->format() == QImage::Format_MonoLSB)
+    *m_bitmap = m_bitmap->convertToFormat(QImage::Format_RGB32);
+  Begin(m_bitmap, nullptr);
+  return old;
+}
+
+void CDC::SelectStockObject(int index) {
+  if (HPEN pen = GetStockPen(index)) SelectObject(pen);
+  else if (HBRUSH brush = GetStockBrush(index)) SelectObject(brush);
+}
+
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL) {
+  CPalette* old = m_palette;
+  m_palette = palette;
+  return old;
+}
+
+COLORREF CDC::SetTextColor(COLORREF colour) { return std::exchange(m_textColour, colour); }
+COLORREF CDC::SetBkColor(COLORREF colour) { return std::exchange(m_bkColour, colour); }
+int CDC::SetBkMode(int mode) { return std::exchange(m_bkMode, mode == TRANSPARENT ? TRANSPARENT : OPAQUE); }
+int CDC::SetROP2(int mode) { return std::exchange(m_rop2, mode); }
+int CDC::SetPolyFillMode(int mode) { return std::exchange(m_fillMode, mode == WINDING ? WINDING : ALTERNATE); }
+int CDC::SetStretchBltMode(int mode) { return std::exchange(m_stretchMode, mode); }
+UINT CDC::SetTextAlign(UINT align) { return std::exchange(m_textAlign, align); }
+
+Point CDC::SetBrushOrg(int x, int y) { return std::exchange(m_brushOrg, Point{x, y}); }
+
+Point CDC::SetViewportOrg(int x, int y) {
+  const Point old = std::exchange(m_viewportOrg, Point{x, y});
+  // The clipping stays where it is on the device.
+  if (m_painter) m_painter->setTransform(QTransform::fromTranslate(x, y) * m_baseTransform);
+  return old;
+}
+
+Point CDC::OffsetViewportOrg(int dx, int dy) {
+  return SetViewportOrg(m_viewportOrg.x + dx, m_viewportOrg.y + dy);
+}
+
+int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
+  if (!m_painter) return 0;
+  m_painter->setClipRect(QRectOf(left, top, right, bottom), Qt::IntersectClip);
+  return m_painter->clipRegion().isEmpty() ? 1 : 2;  // null region, simple region
+}
+
+void CDC::SelectClipRgn(std::nullptr_t) {
+  if (m_painter) m_painter->setClipping(false);
+}
+
+int CDC::SaveDC() {
+  m_saved.push_back(State{m_penHandle, m_brushHandle, m_fontHandle, m_palette, m_textColour, m_bkColour, m_bkMode,
+                          m_rop2, m_fillMode, m_stretchMode, m_textAlign, m_brushOrg, m_position, m_viewportOrg});
+  if (m_painter) m_painter->save();
+  return static_cast<int>(m_saved.size());
+}
+
+BOOL CDC::RestoreDC(int saved) {
+  const int count = static_cast<int>(m_saved.size());
+  if (saved < 0) saved = count + 1 + saved;
+  if (saved < 1 || saved > count) return FALSE;
+  while (static_cast<int>(m_saved.size()) >= saved) {
+    const State state = m_saved.back();
+    m_saved.pop_back();
+    if (m_painter) m_painter->restore();
+    m_penHandle = state.pen;
+    m_brushHandle = state.brush;
+    m_fontHandle = state.font;
+    m_palette = state.palette;
+    m_textColour = state.textColour;
+    m_bkColour = state.bkColour;
+    m_bkMode = state.bkMode;
+    m_rop2 = state.rop2;
+    m_fillMode = state.fillMode;
+    m_stretchMode = state.stretchMode;
+    m_textAlign = state.textAlign;
+    m_brushOrg = state.brushOrg;
+    m_position = state.position;
+    m_viewportOrg = state.viewportOrg;
+  }
+  if (m_painter) m_painter->setFont(m_fontHandle ? *m_fontHandle : m_defaultFont);
+  m_metrics.reset();
+  return TRUE;
+}
+
+QPainter::CompositionMode CDC::PenMode() const {
+  if (!m_raster) return QPainter::CompositionMode_SourceOver;
+  switch (m_rop2) {
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+void CDC::ApplyMode(QPainter::CompositionMode mode) {
+  if (m_painter->compositionMode() != mode) m_painter->setCompositionMode(mode);
+}
+
+QPen CDC::ResolvedPen() const {
+  QPen pen = m_penHandle ? *m_penHandle : DefaultPen();
+  if (pen.width() <= 1) {
+    pen.setWidth(0);
+    pen.setCapStyle(Qt::FlatCap);
+  }
+  if (m_rop2 == R2_BLACK) pen.setColor(Qt::black);
+  else if (m_rop2 == R2_WHITE) pen.setColor(Qt::white);
+  return pen;
+}
+
+QBrush CDC::ResolvedBrush(const QBrush& brush) const {
+  if (brush.style() == Qt::TexturePattern && brush.textureImage().depth() == 1)
+    return QBrush(ColouredPattern(brush.textureImage(), ColourOf(m_textColour), ColourOf(m_bkColour)));
+  return brush;
+}
+
+void CDC::FillWithBrush(const QRect& rect, const QBrush& brush, QPainter::CompositionMode mode) {
+  if (!m_painter || rect.isEmpty() || brush.style() == Qt::NoBrush) return;
+  ApplyMode(mode);
+  if (brush.style() == Qt::SolidPattern) {
+    m_painter->fillRect(rect, brush.color());
+  } else if (m_raster || brush.style() != Qt::TexturePattern) {
+    m_painter->setBrushOrigin(m_brushOrg.x - m_viewportOrg.x, m_brushOrg.y - m_viewportOrg.y);
+    m_painter->fillRect(rect, ResolvedBrush(brush));
+  } else {
+    FillPatternInRuns(rect, ResolvedBrush(brush).textureImage());
+  }
+  ApplyMode(QPainter::CompositionMode_SourceOver);
+}
+
+// A printer would smooth a pattern image: paint it as runs of one colour.
+void CDC::FillPatternInRuns(const QRect& rect, const QImage& pattern) {
+  if (pattern.isNull()) return;
+  const int pw = pattern.width(), ph = pattern.height();
+  const int ox = m_brushOrg.x - m_viewportOrg.x, oy = m_brushOrg.y - m_viewportOrg.y;
+  auto colourAt = [&](int x, int y) { return pattern.pixel(((x - ox) % pw + pw) % pw, ((y - oy) % ph + ph) % ph); };
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    int start = rect.left();
+    QRgb colour = colourAt(start, y);
+    for (int x = rect.left() + 1; x <= rect.right() + 1; ++x) {
+      const QRgb next = x <= rect.right() ? colourAt(x, y) : ~colour;
+      if (next == colour) continue;
+      m_painter->fillRect(start, y, x - start, 1, QColor::fromRgb(colour));
+      start = x;
+      colour = next;
+    }
+  }
+}
+
+Point CDC::MoveTo(int x, int y) { return std::exchange(m_position, Point{x, y}); }
+
+BOOL CDC::LineTo(int x, int y) {
+  const Point from = std::exchange(m_position, Point{x, y});
+  if (!m_painter) return FALSE;
+  const QPen pen = ResolvedPen();
+  if (pen.style() == Qt::NoPen || (from.x == x && from.y == y)) return TRUE;
+  ApplyMode(PenMode());
+  if (pen.width() == 0 && pen.style() == Qt::SolidLine) {
+    DrawThinLine(from, Point{x, y}, pen.color());
+  } else {
+    m_painter->setPen(pen);
+    m_painter->drawLine(from.x, from.y, x, y);
+  }
+  ApplyMode(QPainter::CompositionMode_SourceOver);
+  return TRUE;
+}
+
+// Steps from the start to just before the end, whichever way the line runs,
+// painting each run of pixels on one row (or column) at once.
+void CDC::DrawThinLine(Point from, Point to, const QColor& colour) {
+  const int dx = std::abs(to.x - from.x);
+  const int dy = std::abs(to.y - from.y);
+  const int sx = to.x > from.x ? 1 : -1;
+  const int sy = to.y > from.y ? 1 : -1;
+  if (dy == 0) {
+    m_painter->fillRect(sx > 0 ? from.x : to.x + 1, from.y, dx, 1, colour);
+    return;
+  }
+  if (dx == 0) {
+    m_painter->fillRect(from.x, sy > 0 ? from.y : to.y + 1, 1, dy, colour);
+    return;
+  }
+  const bool xMajor = dx >= dy;
+  const int steps = xMajor ? dx : dy;
+  const int minor = xMajor ? dy : dx;
+  int error = steps / 2;
+  int runStart = 0;
+  int x = from.x, y = from.y;
+  int startX = x, startY = y;
+  for (int i = 0; i < steps; ++i) {
+    const bool last = i + 1 == steps;
+    error -= minor;
+    const bool stepMinor = error < 0;
+    if (stepMinor || last) {
+      const int length = i - runStart + 1;
+      if (xMajor) m_painter->fillRect(sx > 0 ? startX : startX - length + 1, startY, length, 1, colour);
+      else m_painter->fillRect(startX, sy > 0 ? startY : startY - length + 1, 1, length, colour);
+    }
+    if (xMajor) x += sx;
+    else y += sy;
+    if (stepMinor) {
+      error += steps;
+      if (xMajor) y += sy;
+      else x += sx;
+      runStart = i + 1;
+      startX = x;
+      startY = y;
+    }
+  }
+}
+
+BOOL CDC::Polyline(const POINT* points, int count) {
+  if (!points || count < 2) return FALSE;
+  const Point saved = m_position;
+  m_position = points[0];
+  for (int i = 1; i < count; ++i) LineTo(points[i].x, points[i].y);
+  m_position = saved;
+  return TRUE;
+}
+
+BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
+  if (!m_painter) return FALSE;
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const QPen pen = ResolvedPen();
+  const QBrush& brush = m_brushHandle ? *m_brushHandle : DefaultBrush();
+  const QPainter::CompositionMode mode = PenMode();
+  if (pen.style() == Qt::NoPen) {
+    FillWithBrush(QRectOf(left, top, right - 1, bottom - 1), brush, mode);
+    return TRUE;
+  }
+  FillWithBrush(QRectOf(left + 1, top + 1, right - 1, bottom - 1), brush, mode);
+  if (pen.width() == 0 && pen.style() == Qt::SolidLine) {
+    // Four edges that never overlap, so an exclusive-or outline draws each pixel once.
+    const QColor colour = pen.color();
+    ApplyMode(mode);
+    m_painter->fillRect(QRectOf(left, top, right, top + 1), colour);
+    if (bottom - 1 > top) m_painter->fillRect(QRectOf(left, bottom - 1, right, bottom), colour);
+    m_painter->fillRect(QRectOf(left, top + 1, left + 1, bottom - 1), colour);
+    if (right - 1 > left) m_painter->fillRect(QRectOf(right - 1, top + 1, right, bottom - 1), colour);
+  } else {
+    ApplyMode(mode);
+    m_painter->setPen(pen);
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+  }
+  ApplyMode(QPainter::CompositionMode_SourceOver);
+  return TRUE;
+}
+
+BOOL CDC::Ellipse(int left, int top, int right, int bottom) {
+  if (!m_painter) return FALSE;
+  ApplyMode(PenMode());
+  m_painter->setPen(ResolvedPen());
+  m_painter->setBrush(ResolvedBrush(m_brushHandle ? *m_brushHandle : DefaultBrush()));
+  m_painter->drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+  ApplyMode(QPainter::CompositionMode_SourceOver);
+  return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* points, int count) {
+  if (!m_painter || !points || count < 2) return FALSE;
+  std::vector<QPoint> qpoints;
+  qpoints.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) qpoints.emplace_back(points[i].x, points[i].y);
+  ApplyMode(PenMode());
+  m_painter->setPen(ResolvedPen());
+  m_painter->setBrushOrigin(m_brushOrg.x - m_viewportOrg.x, m_brushOrg.y - m_viewportOrg.y);
+  m_painter->setBrush(ResolvedBrush(m_brushHandle ? *m_brushHandle : DefaultBrush()));
+  m_painter->drawPolygon(qpoints.data(), count, m_fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  ApplyMode(QPainter::CompositionMode_SourceOver);
+  return TRUE;
+}
+
+void CDC::FillRect(const RECT& rect, HBRUSH brush) {
+  if (brush) FillWithBrush(QRectOf(rect.left, rect.top, rect.right, rect.bottom), *brush,
+                           QPainter::CompositionMode_SourceOver);
+}
+
+void CDC::FillSolidRect(const RECT& rect, COLORREF colour) {
+  if (!m_painter || rect.IsRectEmpty()) return;
+  m_painter->fillRect(QRectOf(rect.left, rect.top, rect.right, rect.bottom), ColourOf(colour));
+}
+
+void CDC::FillSolidRect(int x, int y, int width, int height, COLORREF colour) {
+  FillSolidRect(RECT{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height)},
+                colour);
+}
+
+void CDC::FrameRect(const RECT& rect, HBRUSH brush) {
+  if (!brush || rect.IsRectEmpty()) return;
+  FillRect(RECT{rect.left, rect.top, rect.right, rect.top + 1}, brush);
+  FillRect(RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom}, brush);
+  FillRect(RECT{rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1}, brush);
+  FillRect(RECT{rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1}, brush);
+}
+
+void CDC::InvertRect(const RECT& rect) { PatBlt(rect.left, rect.top, rect.Width(), rect.Height(), DSTINVERT); }
+
+BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
+  if (!m_painter) return FALSE;
+  const QRect rect = QRectOf(std::min(x, x + width), std::min(y, y + height), std::max(x, x + width),
+                             std::max(y, y + height));
+  const QBrush& brush = m_brushHandle ? *m_brushHandle : DefaultBrush();
+  switch (rop) {
+    case PATCOPY: FillWithBrush(rect, brush, QPainter::CompositionMode_SourceOver); break;
+    case PATINVERT:
+      FillWithBrush(rect, brush, m_raster ? QPainter::RasterOp_SourceXorDestination
+                                          : QPainter::CompositionMode_SourceOver);
+      break;
+    case DSTINVERT:
+      if (m_raster) FillWithBrush(rect, QBrush(Qt::black), QPainter::RasterOp_NotDestination);
+      break;
+    case BLACKNESS: m_painter->fillRect(rect, Qt::black); break;
+    case WHITENESS: m_painter->fillRect(rect, Qt::white); break;
+    default: return FALSE;
+  }
+  return TRUE;
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
+  if (!m_painter) return CLR_INVALID;
+  m_painter->fillRect(x, y, 1, 1, ColourOf(colour));
+  return colour & 0x00FFFFFF;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  if (!m_painter || m_painter->device()->devType() != QInternal::Image) return CLR_INVALID;
+  const auto* image = static_cast<const QImage*>(m_painter->device());
+  const QPoint at(x + m_viewportOrg.x, y + m_viewportOrg.y);
+  if (!image->rect().contains(at)) return CLR_INVALID;
+  return ColorRefOf(image->pixelColor(at));
+}
+
+BOOL CDC::DrawEdge(RECT* rect, UINT edge, UINT flags) {
+  if (!rect || !m_painter) return FALSE;
+  struct Border {
+    UINT raised, sunken;
+    int raisedTopLeft, raisedBottomRight, sunkenTopLeft, sunkenBottomRight;
+  };
+  static constexpr Border kBorders[] = {
+      {BDR_RAISEDOUTER, BDR_SUNKENOUTER, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT},
+      {BDR_RAISEDINNER, BDR_SUNKENINNER, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT},
+  };
+  const QWidget* widget = m_colourWidget ? m_colourWidget : dynamic_cast<const QWidget*>(m_painter->device());
+  RECT r = *rect;
+  for (const Border& border : kBorders) {
+    if (r.IsRectEmpty()) break;
+    int topLeft = -1, bottomRight = -1;
+    if (flags & BF_FLAT) {
+      if (edge & (border.raised | border.sunken))
+        topLeft = bottomRight = &border == &kBorders[0] ? COLOR_BTNSHADOW : COLOR_BTNFACE;
+    } else if (edge & border.raised) {
+      topLeft = border.raisedTopLeft;
+      bottomRight = border.raisedBottomRight;
+    } else if (edge & border.sunken) {
+      topLeft = border.sunkenTopLeft;
+      bottomRight = border.sunkenBottomRight;
+    }
+    if (topLeft < 0) continue;
+    const COLORREF tl = GetSysColor(topLeft, widget);
+    const COLORREF br = GetSysColor(bottomRight, widget);
+    // The bottom-left and top-right corners belong to the bottom and right edges.
+    if (flags & BF_LEFT) FillSolidRect(RECT{r.left, r.top, r.left + 1, r.bottom - 1}, tl);
+    if (flags & BF_TOP) FillSolidRect(RECT{r.left, r.top, r.right - 1, r.top + 1}, tl);
+    if (flags & BF_RIGHT) FillSolidRect(RECT{r.right - 1, r.top, r.right, r.bottom}, br);
+    if (flags & BF_BOTTOM) FillSolidRect(RECT{r.left, r.bottom - 1, r.right, r.bottom}, br);
+    if (flags & BF_LEFT) ++r.left;
+    if (flags & BF_TOP) ++r.top;
+    if (flags & BF_RIGHT) --r.right;
+    if (flags & BF_BOTTOM) --r.bottom;
+  }
+  if (flags & BF_MIDDLE) FillSolidRect(r, GetSysColor(COLOR_BTNFACE, widget));
+  if (flags & BF_ADJUST) *rect = r;
+  return TRUE;
+}
+
+void CDC::Draw3dRect(int x, int y, int width, int height, COLORREF topLeft, COLORREF bottomRight) {
+  FillSolidRect(x, y, width - 1, 1, topLeft);
+  FillSolidRect(x, y, 1, height - 1, topLeft);
+  FillSolidRect(x + width, y, -1, height, bottomRight);
+  FillSolidRect(x, y + height, width, -1, bottomRight);
+}
+
+void CDC::Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
+  Draw3dRect(rect.left, rect.top, rect.Width(), rect.Height(), topLeft, bottomRight);
+}
+
+const QFontMetrics& CDC::FontMetrics() const {
+  if (!m_metrics) {
+    const QFont& font = m_fontHandle ? *m_fontHandle : m_defaultFont;
+    if (m_painter) m_metrics.emplace(font, m_painter->device());
+    else m_metrics.emplace(font);
+  }
+  return *m_metrics;
+}
+
+Size CDC::GetTextExtent(std::string_view text) const {
+  const QFontMetrics& metrics = FontMetrics();
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return {metrics.horizontalAdvance(s), metrics.height()};
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
+  if (!tm) return FALSE;
+  const QFontMetrics& metrics = FontMetrics();
+  tm->tmHeight = metrics.height();
+  tm->tmAscent = metrics.ascent();
+  tm->tmDescent = metrics.descent();
+  tm->tmInternalLeading = 0;
+  tm->tmExternalLeading = metrics.leading();
+  tm->tmAveCharWidth = metrics.averageCharWidth();
+  tm->tmMaxCharWidth = metrics.maxWidth();
+  return TRUE;
+}
+
+void CDC::DrawTextLine(int x, int y, const QString& text, int width, bool opaque, const QRect* clip) {
+  const QFontMetrics& metrics = FontMetrics();
+  if (opaque) {
+    QRect cell(x, y, width, metrics.height());
+    if (clip) cell &= *clip;
+    m_painter->fillRect(cell, ColourOf(m_bkColour));
+  }
+  m_painter->setPen(ColourOf(m_textColour));
+  m_painter->drawText(x, y + metrics.ascent(), text);
+}
+
+BOOL CDC::TextOut(int x, int y, std::string_view text) {
+  return ExtTextOut(x, y, 0, nullptr, text);
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text) {
+  if (!m_painter) return FALSE;
+  const QRect area = rect ? QRectOf(rect->left, rect->top, rect->right, rect->bottom) : QRect();
+  if ((options & ETO_OPAQUE) && rect) m_painter->fillRect(area, ColourOf(m_bkColour));
+  if (text.empty()) return TRUE;
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QFontMetrics& metrics = FontMetrics();
+  const int width = metrics.horizontalAdvance(s);
+  switch (m_textAlign & 6) {
+    case TA_RIGHT: x -= width; break;
+    case TA_CENTER: x -= width / 2; break;
+    default: break;
+  }
+  switch (m_textAlign & 24) {
+    case TA_BOTTOM: y -= metrics.height(); break;
+    case TA_BASELINE: y -= metrics.ascent(); break;
+    default: break;
+  }
+  ApplyMode(QPainter::CompositionMode_SourceOver);
+  const bool clipped = (options & ETO_CLIPPED) && rect;
+  if (clipped) {
+    m_painter->save();
+    m_painter->setClipRect(area, Qt::IntersectClip);
+  }
+  DrawTextLine(x, y, s, width, m_bkMode == OPAQUE, clipped ? &area : nullptr);
+  if (clipped) m_painter->restore();
+  return TRUE;
+}
+
+int CDC::DrawText(std::string_view text, RECT* rect, UINT format) {
+  if (!rect) return 0;
+  QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (!(format & DT_NOPREFIX)) s = StripPrefix(s);
+  const QStringList lines =
+      (format & DT_SINGLELINE) ? QStringList{QString(s).replace(u'\n', u' ')} : s.split(u'\n');
+  const QFontMetrics& metrics = FontMetrics();
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+  const int height = metrics.height() * static_cast<int>(lines.size());
+  if (format & DT_CALCRECT) {
+    rect->right = rect->left + widest;
+    rect->bottom = rect->top + height;
+    return height;
+  }
+  if (!m_painter) return 0;
+  int y = rect->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) y = rect->top + (rect->Height() - metrics.height()) / 2;
+    else if (format & DT_BOTTOM) y = rect->bottom - metrics.height();
+  }
+  const QRect area = QRectOf(rect->left, rect->top, rect->right, rect->bottom);
+  const bool clipped = !(format & DT_NOCLIP);
+  ApplyMode(QPainter::CompositionMode_SourceOver);
+  if (clipped) {
+    m_painter->save();
+    m_painter->setClipRect(area, Qt::IntersectClip);
+  }
+  for (const QString& line : lines) {
+    const int width = metrics.horizontalAdvance(line);
+    int x = rect->left;
+    if (format & DT_CENTER) x = rect->left + (rect->Width() - width) / 2;
+    else if (format & DT_RIGHT) x = rect->right - width;
+    DrawTextLine(x, y, line, width, m_bkMode == OPAQUE, nullptr);
+    y += metrics.height();
+  }
+  if (clipped) m_painter->restore();
+  return height;
+}
+
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, DWORD rop) {
+  if (!source) return PatBlt(x, y, width, height, rop);
+  return StretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sw, int sh, DWORD rop) {
+  if (!m_painter || !source) return FALSE;
+  const QImage* image = source->m_bitmap;
+  if (!image && source->m_painter && source->m_painter->device()->devType() == QInternal::Image)
+    image = static_cast<const QImage*>(source->m_painter->device());
+  if (!image) return FALSE;
+  const QRect from(sx + source->m_viewportOrg.x, sy + source->m_viewportOrg.y, sw, sh);
+  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  if (m_raster) {
+    switch (rop) {
+      case SRCCOPY: break;
+      case SRCINVERT: mode = QPainter::RasterOp_SourceXorDestination; break;
+      case SRCAND: mode = QPainter::RasterOp_SourceAndDestination; break;
+      case SRCPAINT: mode = QPainter::RasterOp_SourceOrDestination; break;
+      default: return FALSE;
+    }
+  }
+  ApplyMode(mode);
+  m_painter->drawImage(QRect(x, y, width, height), *image, from);
+  ApplyMode(QPainter::CompositionMode_SourceOver);
+  return TRUE;
+}
+
+void CDC::DrawImage(const RECT& destination, const QImage& image, const RECT& source) {
+  if (!m_painter || image.isNull()) return;
+  m_painter->drawImage(QRectOf(destination.left, destination.top, destination.right, destination.bottom), image,
+                       QRectOf(source.left, source.top, source.right, source.bottom));
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/window_dc.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform;
+
+class PaintedWindow : public QWidget {
+ public:
+  PaintedWindow() { resize(40, 30); }
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    ++paints;
+    CPaintDC dc(this, event);
+    dc.FillSolidRect(dc.m_rcPaint, RGB(90, 120, 200));
+  }
+};
+
+void Pump() {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 50) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// What the screen shows of the window.
+QImage Screen(QWidget& widget) {
+  return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(
+      widget.rect());
+}
+
+TEST(WindowDC, DrawingOutsidePaintingIsShownWithoutPaintingAndASecondXorRestores) {
+  PaintedWindow window;
+  window.show();
+  Pump();
+  ASSERT_GE(window.paints, 1);
+  const int paints = window.paints;
+  const QImage before = Screen(window);
+  ASSERT_EQ(before.pixelColor(5, 5), QColor(90, 120, 200));
+
+  auto crossHair = [&] {
+    CClientDC dc(&window);
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    dc.SelectObject(&pen);
+    dc.SetROP2(R2_XORPEN);
+    dc.MoveTo(0, 10);
+    dc.LineTo(40, 10);
+    dc.MoveTo(20, 0);
+    dc.LineTo(20, 30);
+  };
+  crossHair();
+  Pump();
+  const QImage drawn = Screen(window);
+  EXPECT_EQ(drawn.pixelColor(3, 10), QColor(255 ^ 90, 255 ^ 120, 255 ^ 200));
+  EXPECT_EQ(drawn.pixelColor(20, 3), QColor(255 ^ 90, 255 ^ 120, 255 ^ 200));
+  EXPECT_EQ(drawn.pixelColor(20, 10), QColor(90, 120, 200));  // crossed twice
+  EXPECT_EQ(window.paints, paints);
+
+  crossHair();
+  Pump();
+  EXPECT_EQ(Screen(window), before);
+  EXPECT_EQ(window.paints, paints);
+
+  window.update();
+  Pump();
+  EXPECT_EQ(window.paints, paints + 1);
+}
+
+}  // namespace

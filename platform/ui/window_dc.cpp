@@ -1,0 +1,92 @@
+#include "platform/window_dc.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace platform {
+
+// Answers a paint event that only shows what was drawn outside painting from
+// the buffer, so the window does not paint over it again.
+class BackBufferFilter : public QObject {
+ public:
+  explicit BackBufferFilter(QWidget* widget) : QObject(widget), m_buffer(widget) {}
+  WindowBackBuffer m_buffer;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != m_buffer.m_widget || event->type() != QEvent::Paint) return false;
+    const QRegion region = static_cast<QPaintEvent*>(event)->region();
+    if (m_buffer.m_shown.isEmpty() || m_buffer.m_image.size() != m_buffer.m_widget->size() ||
+        !(region - m_buffer.m_shown).isEmpty()) {
+      m_buffer.m_shown = QRegion();
+      return false;  // the window paints (through CPaintDC)
+    }
+    m_buffer.m_shown -= region;
+    m_buffer.Show(region);
+    return true;
+  }
+};
+
+WindowBackBuffer::WindowBackBuffer(QWidget* widget) : m_widget(widget) { FitWidget(); }
+
+WindowBackBuffer* WindowBackBuffer::Of(QWidget* widget) {
+  if (!widget) return nullptr;
+  // The filter has no meta-object of its own, so findChild would take any child for it.
+  BackBufferFilter* filter = nullptr;
+  for (QObject* child : widget->children())
+    if ((filter = dynamic_cast<BackBufferFilter*>(child))) break;
+  if (!filter) {
+    filter = new BackBufferFilter(widget);
+    widget->installEventFilter(filter);
+  }
+  filter->m_buffer.FitWidget();
+  return &filter->m_buffer;
+}
+
+void WindowBackBuffer::FitWidget() {
+  const QSize size = m_widget->size().expandedTo(QSize(1, 1));
+  if (m_image.size() == size) return;
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  if (!m_image.isNull()) {
+    QPainter painter(&image);
+    painter.drawImage(0, 0, m_image);
+  }
+  m_image = std::move(image);
+}
+
+void WindowBackBuffer::Show(const QRegion& region) {
+  QPainter painter(m_widget);
+  painter.setClipRegion(region);
+  painter.drawImage(0, 0, m_image);
+}
+
+CPaintDC::CPaintDC(QWidget* widget, const QPaintEvent* event)
+    : CDC(), m_buffer(WindowBackBuffer::Of(widget)), m_region(event ? event->region() : QRegion(widget->rect())) {
+  Begin(&m_buffer->Image(), nullptr);
+  SetColourWidget(widget);
+  if (QPainter* painter = GetPainter()) painter->setClipRegion(m_region);
+  const QRect bounds = m_region.boundingRect();
+  m_rcPaint = RECT{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+}
+
+CPaintDC::~CPaintDC() {
+  End();
+  m_buffer->Show(m_region);
+}
+
+CClientDC::CClientDC(QWidget* widget) : CDC(), m_buffer(WindowBackBuffer::Of(widget)) {
+  Begin(&m_buffer->Image(), nullptr);
+  SetColourWidget(widget);
+}
+
+CClientDC::~CClientDC() {
+  End();
+  QWidget* widget = m_buffer->Widget();
+  m_buffer->m_shown += widget->rect();
+  widget->update();
+}
+
+}  // namespace platform
