@@ -247,6 +247,23 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
   return m_painter->clipRegion().isEmpty() ? 1 : 2;  // null region, simple region
 }
 
+int CDC::GetClipBox(RECT* rect) const {
+  if (!rect) return 0;
+  *rect = RECT{};
+  if (!m_painter) return 0;
+  QRect box;
+  if (m_painter->hasClipping()) {
+    // clipBoundingRect is in the painter's coordinates, the viewport origin
+    // included, which are ours.
+    box = m_painter->clipBoundingRect().toAlignedRect();
+  } else if (const QPaintDevice* device = m_painter->device()) {
+    box = QRect(0, 0, device->width(), device->height()).translated(-m_viewportOrg.x, -m_viewportOrg.y);
+  }
+  if (box.isEmpty()) return 1;  // null region
+  *rect = RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+  return m_painter->hasClipping() && m_painter->clipRegion().rectCount() > 1 ? 3 : 2;  // complex, simple
+}
+
 void CDC::SelectClipRgn(std::nullptr_t) {
   if (m_painter) m_painter->setClipping(false);
 }

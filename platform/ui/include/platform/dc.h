@@ -204,6 +204,9 @@ class QZ_EXPORT CDC {
   Point GetViewportOrg() const { return m_viewportOrg; }
   int IntersectClipRect(int left, int top, int right, int bottom);
   int IntersectClipRect(const RECT& rect) { return IntersectClipRect(rect.left, rect.top, rect.right, rect.bottom); }
+  // The bounds of the clipping (the device's area when nothing clips); 1 for
+  // an empty one, 2 for a rectangle, 3 for more.
+  int GetClipBox(RECT* rect) const;
   // Drops the clipping.
   void SelectClipRgn(std::nullptr_t);
   int SaveDC();
