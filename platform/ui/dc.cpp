@@ -264,6 +264,12 @@ int CDC::GetClipBox(RECT* rect) const {
   return m_painter->hasClipping() && m_painter->clipRegion().rectCount() > 1 ? 3 : 2;  // complex, simple
 }
 
+BOOL CDC::RectVisible(const RECT& rect) const {
+  if (!m_painter || rect.IsRectEmpty()) return FALSE;
+  if (!m_painter->hasClipping()) return TRUE;
+  return m_painter->clipRegion().intersects(QRectOf(rect.left, rect.top, rect.right, rect.bottom));
+}
+
 void CDC::SelectClipRgn(std::nullptr_t) {
   if (m_painter) m_painter->setClipping(false);
 }

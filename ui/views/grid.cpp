@@ -360,7 +360,8 @@ void CQZGrid::OnDisplayRow(CDC* dc, const RECT& clip, const RECT&, int row, void
   const int count = CListCtrl2::GetColumnCount();
   for (int index = 0; index < count; ++index) {
     RECT cell;
-    if (!GetCellRectangle2(row, index, &cell) || !Meets(cell, clip)) continue;
+    // The clip box spans scattered cells; only those inside the clipping paint.
+    if (!GetCellRectangle2(row, index, &cell) || !Meets(cell, clip) || !dc->RectVisible(cell)) continue;
     OnDisplayCell(dc, row, GetColumnID(index), cell, GetColumnAlignStyle(index), data);
   }
 }

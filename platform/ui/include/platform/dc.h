@@ -207,6 +207,8 @@ class QZ_EXPORT CDC {
   // The bounds of the clipping (the device's area when nothing clips); 1 for
   // an empty one, 2 for a rectangle, 3 for more.
   int GetClipBox(RECT* rect) const;
+  // Whether any of the rectangle lies inside the clipping.
+  BOOL RectVisible(const RECT& rect) const;
   // Drops the clipping.
   void SelectClipRgn(std::nullptr_t);
   int SaveDC();
