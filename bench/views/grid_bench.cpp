@@ -3,7 +3,8 @@
 // every flash ends and is painted. The owner-painted grid against QTableView
 // on a model over the same records that emits dataChanged per changed cell and
 // per flash end, same size, font and rounds. "vs_tableview" is our time per
-// flashed cell divided by the table view's.
+// flashed cell divided by the table view's; "painted_per_cell" counts the
+// cells the grid drew per flashed cell (2: the flash and its end).
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
@@ -37,8 +38,11 @@ QFont BenchFont() {
 }
 
 class FlashGrid : public CQZGrid {
+ public:
+  long painted = 0;
  protected:
   BOOL OnGetCellDisplayInfo(int, void* data, int columnId, CellDisplayInfo* info) override {
+    ++painted;
     const Record& record = *static_cast<const Record*>(data);
     const int value = record.values[static_cast<std::size_t>(columnId)];
     std::snprintf(info->text, sizeof info->text, "%d.%02d", value / 100, value % 100);
@@ -143,6 +147,7 @@ void BM_FlashingGrid(benchmark::State& state) {
   state.counters["us_per_cell"] = ours / static_cast<double>(cells) * 1e6;
   state.counters["tableview_us_per_cell"] = theirs / static_cast<double>(cells) * 1e6;
   state.counters["vs_tableview"] = ours / theirs;
+  state.counters["painted_per_cell"] = static_cast<double>(grid.painted) / static_cast<double>(cells);
 }
 BENCHMARK(BM_FlashingGrid)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
