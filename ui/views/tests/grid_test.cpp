@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -428,9 +429,85 @@ TEST_F(GridTest, ADoubleClickOnACellOpensTheEditBoxThere) {
   Grab("editing");
 }
 
+TEST_F(GridTest, RowColumnScrollSizeFontAndCancelModeCloseTheEditBoxUncommitted) {
+  AddRows(30);
+  struct Case {
+    const char* name;
+    std::function<void(TestGrid&)> act;
+  };
+  static Item extra{99, "X"};
+  const Case cases[] = {
+      {"insert row", [](TestGrid& g) { g.InsertRow(-1, &extra); }},
+      {"delete row", [](TestGrid& g) { g.DeleteRow(g.GetRowCount() - 1); }},
+      {"insert column", [](TestGrid& g) { g.InsertColumn(-1, "Bid", 4, 60, alignRight); }},
+      {"delete column", [](TestGrid& g) { g.DeleteColumn(4); }},
+      {"sort", [](TestGrid& g) { g.SortColumn(1, FALSE); }},
+      {"scroll", [](TestGrid& g) { g.Scroll(Size{0, 2 * g.GetRowHeight()}); }},
+      {"size", [](TestGrid& g) { g.resize(g.width() - 10, g.height()); }},
+      {"font", [](TestGrid& g) {
+         QFont font = g.font();
+         font.setPixelSize(15);
+         g.setFont(font);
+       }},
+      {"cancel mode", [](TestGrid& g) { platform::SendMessage(g.GetSafeHwnd(), WM_CANCELMODE, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    m_grid.EnsureVisible(0, FALSE);
+    m_grid.BeginEdit(0, 1);
+    ASSERT_TRUE(m_grid.GetEditControl()->isVisible()) << c.name;
+    const std::size_t before = m_grid.endEdits.size();
+    c.act(m_grid);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_grid.endEdits.size(), before + 1) << c.name;
+    EXPECT_FALSE(m_grid.endEdits.back().text) << c.name;
+    EXPECT_TRUE(m_grid.GetEditControl()->isHidden()) << c.name;
+  }
+  EXPECT_EQ(m_grid.GetEditControl()->font().pixelSize(), 15);  // the box takes the grid's font
+}
+
+// An owner that fills every byte of the text, with no end.
+class FullTextGrid : public TestGrid {
+ protected:
+  BOOL OnGetCellDisplayInfo(int, void*, int columnId, CellDisplayInfo* info) override {
+    if (columnId == 1) std::memset(info->text, 'W', sizeof info->text);
+    else
+      for (std::size_t i = 0; i + 1 < sizeof info->text; i += 2) std::memcpy(info->text + i, "\xC3\xA9", 2);  // e acute
+    info->textColour = kCell;
+    info->fillBackground = FALSE;
+    return TRUE;
+  }
+};
+
+TEST(GridText, AnOwnersTextEndsAt255Bytes) {
+  QWidget window;
+  window.resize(300, 80);
+  FullTextGrid grid;
+  ASSERT_TRUE(grid.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 80}, &window, 1));
+  grid.SetBkColor(kBack);
+  grid.InsertColumn(-1, "A", 1, 100, alignLeft);
+  grid.InsertColumn(-1, "B", 2, 100, alignRight);
+  Item item{1, "x"};
+  grid.InsertRow(-1, &item);
+  window.show();
+  const QImage image = grid.GetRowArea()->grab().toImage();
+  // Both cells drawn their whole width, in text.
+  for (int start : {0, 100}) {
+    int inked = 0;
+    for (int x = start + 2; x < start + 98; ++x)
+      for (int y = 0; y < grid.GetRowHeight(); ++y) inked += (image.pixel(x, y) & 0xFFFFFF) != Rgb(kBack);
+    EXPECT_GT(inked, 200) << start;
+  }
+}
+
 // Titles in the owner's colours, and cells with Chinese names, for a look.
 class ColouredTitles : public TestGrid {
+ public:
+  int prePaints = 0;
+  int postPaints = 0;
+
  protected:
+  void OnTitlePrePaint(CDC*) override { ++prePaints; }
+  void OnTitlePostPaint(CDC*) override { ++postPaints; }
   BOOL OnGetTitleItemDisplayInfo(LPARAM, TitleItemDisplayInfo* info) override {
     info->textColour = RGB(255, 255, 255);
     info->backColour = RGB(128, 0, 0);
@@ -458,6 +535,8 @@ TEST(GridLook, TitlesTakeTheOwnersColoursAndCellsShowChinese) {
   image.save(QDir(QString::fromStdString(::testing::TempDir())).filePath("mossel_chinese.png"));
   const QHeaderView* header = grid.CListCtrl2::GetHeaderCtrl();
   EXPECT_EQ(image.pixel(35, header->height() / 2 + 1) & 0xFFFFFF, qRgb(128, 0, 0) & 0xFFFFFF);
+  EXPECT_GT(grid.prePaints, 0);
+  EXPECT_EQ(grid.prePaints, grid.postPaints);
 }
 
 }  // namespace
