@@ -176,6 +176,7 @@ void CHeaderCtrl::mouseReleaseEvent(QMouseEvent* event) {
 CListCtrl::CListCtrl(QWidget* parent)
     : QAbstractScrollArea(parent), WidgetWindow(this), m_header(new CHeaderCtrl(this)),
       m_bkColour(GetSysColor(COLOR_WINDOW, this)) {
+  m_wnd.Attach(GetSafeHwnd());
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   // Rows paint their whole rectangle; what is not painted stays as it was.
@@ -187,7 +188,7 @@ CListCtrl::CListCtrl(QWidget* parent)
   PlaceHeader();
 }
 
-CListCtrl::~CListCtrl() = default;
+CListCtrl::~CListCtrl() { m_wnd.Detach(); }
 
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, QWidget* parent, UINT id) {
   if (parent) setParent(parent);

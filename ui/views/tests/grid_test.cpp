@@ -449,7 +449,7 @@ TEST_F(GridTest, RowColumnScrollSizeFontAndCancelModeCloseTheEditBoxUncommitted)
          font.setPixelSize(15);
          g.setFont(font);
        }},
-      {"cancel mode", [](TestGrid& g) { platform::SendMessage(g.GetSafeHwnd(), WM_CANCELMODE, 0, 0); }},
+      {"cancel mode", [](TestGrid& g) { g.GetCWnd()->SendMessage(WM_CANCELMODE); }},
   };
   for (const Case& c : cases) {
     m_grid.EnsureVisible(0, FALSE);

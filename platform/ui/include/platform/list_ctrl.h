@@ -218,6 +218,10 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   // The row area's widget: what to invalidate and where the mouse arrives.
   QWidget* GetRowArea() const { return viewport(); }
 
+  // The object side of the list's window, for what takes windows as CWnd
+  // (the flashing of cells); what it sends arrives in DefWindowProc.
+  CWnd* GetCWnd() { return &m_wnd; }
+
   COLORREF GetBkColor() const { return m_bkColour; }
   BOOL SetBkColor(COLORREF colour);
 
@@ -263,6 +267,7 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   void PlaceHeader();
   int ContentWidth() const;
 
+  CWnd m_wnd;
   std::vector<Row> m_rows;
   std::vector<Column> m_columns;
   CHeaderCtrl* m_header;
