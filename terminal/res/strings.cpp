@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "color_strings.h"
+#include "portfolio_strings.h"
 #include "platform/string_table.h"
 
 namespace qelres {
@@ -55,6 +56,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(kQuoteFieldStrings);
     platform::ProgramModule().AddStrings(ColorStrings());
     platform::ProgramModule().AddStrings(kChartStrings);
+    platform::ProgramModule().AddStrings(PortfolioStrings());
   });
 }
 
