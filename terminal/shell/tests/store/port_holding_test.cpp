@@ -108,7 +108,7 @@ TEST_F(HoldingTest, RealizedAndUnrealizedAlwaysMakeMarketValueAndCash) {
 }
 
 TEST_F(HoldingTest, TheMarketPriceIsTheTradePriceElseThePreviousClose) {
-  AddQuote("2330", 2);
+  AddQuote("2330");
   qel::CPortfolio portfolio;
   portfolio.AddTransaction(nullptr, Deal("2330", true, 10, 100));
   qel::CPortHolding& h = *portfolio.Holdings()[0];

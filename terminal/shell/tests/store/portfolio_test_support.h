@@ -1,7 +1,7 @@
 #pragma once
 
-// A running store in a temporary folder with the quotes a portfolio test
-// needs, and the bytes of portfolio files written by hand.
+// A running store with the quotes a portfolio test needs, and the bytes of
+// portfolio files written by hand.
 
 #include <unistd.h>
 
@@ -20,23 +20,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/window_messages.h"
+#include "running_store.h"
 #include "tessary/tessary.h"
 
 namespace porttest {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class QuietWindow : public platform::MessageWindow {
- public:
-  platform::LRESULT WindowProc(platform::UINT, platform::WPARAM, platform::LPARAM) override { return 0; }
-};
-
-template <std::size_t N>
-void Fill(char (&field)[N], std::string_view text) {
-  std::memset(field, ' ', N);
-  std::memcpy(field, text.data(), std::min(N, text.size()));
-}
 
 inline Bytes& operator<<(Bytes& bytes, std::string_view raw) {
   bytes.insert(bytes.end(), raw.begin(), raw.end());
@@ -91,39 +80,19 @@ inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
                                               static_cast<std::streamsize>(bytes.size()));
 }
 
-// The store runs in a folder of its own; the test's files go beside it.
-class StoreTest : public ::testing::Test {
+// A store with the exchange "TWSE", whose quotes the tests add.
+class StoreTest : public storetest::RunningStore {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qel-portfolio-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    std::filesystem::create_directory(m_folder / "store");
-    ASSERT_TRUE(TessaryInitEx1(m_window.GetSafeHwnd(), (m_folder / "store").c_str(), 1, 0));
-    tagQZIExchangeSymbol exchange{};
-    exchange.kind = QZI_SYMBOL_EXCHANGE;
-    Fill(exchange.code, "TWSE");
-    Fill(exchange.name, "TWSE");
-    ASSERT_TRUE(TessaryAddExchangeSymbol(&exchange));
+    RunningStore::SetUp();
+    AddExchange("TWSE");
   }
   void TearDown() override {
     for (const tagQZIQuoteSymbol* quote : m_liveHeld) TessaryUnlockQuoteRec(quote);
-    TessaryFini();
-    std::filesystem::remove_all(m_folder);
+    RunningStore::TearDown();
   }
 
-  static void AddQuote(std::string_view code, int decimals = 2) {
-    tagQZIQuoteSymbol quote{};
-    quote.kind = QZI_SYMBOL_QUOTE;
-    Fill(quote.code, code);
-    Fill(quote.extCode, code);
-    Fill(quote.name, "quote");
-    Fill(quote.exchange, "TWSE");
-    quote.quoteKind = 5;
-    quote.decimals = static_cast<std::uint16_t>(decimals);
-    quote.priceBase = 10;
-    ASSERT_TRUE(TessaryAddQuoteSymbol(&quote)) << code;
-  }
+  static void AddQuote(std::string_view code) { RunningStore::AddQuote(code, "TWSE"); }
   // The live record's trade price and previous close, scaled. The store
   // keeps a live record while someone holds it, as a quote window does; the
   // test holds it until its end.
@@ -140,8 +109,6 @@ class StoreTest : public ::testing::Test {
 
   std::filesystem::path Path(const char* name) const { return m_folder / name; }
 
-  QuietWindow m_window;
-  std::filesystem::path m_folder;
   std::vector<const tagQZIQuoteSymbol*> m_liveHeld;
 };
 
