@@ -167,4 +167,34 @@ CDetail* CPortfolio::AddTransaction(const CDetail* after, const CDetail& templ, 
   return added;
 }
 
+std::unique_ptr<CDetail> CPortfolio::TakeTransaction(CDetail* transaction, std::unique_ptr<CPortHolding>* emptied) {
+  auto at = std::find_if(m_transactions.begin(), m_transactions.end(),
+                         [&](const std::unique_ptr<CDetail>& t) { return t.get() == transaction; });
+  if (at == m_transactions.end()) return nullptr;
+  std::unique_ptr<CDetail> taken = std::move(*at);
+  m_transactions.erase(at);
+  CPortHolding* holding = taken->m_holding;
+  if (holding == nullptr) return taken;
+  RebuildHolding(holding);
+  if (!holding->m_transactions.empty()) {
+    holding->Recalc();
+    return taken;
+  }
+  auto place = std::find_if(m_holdings.begin(), m_holdings.end(),
+                            [&](const std::unique_ptr<CPortHolding>& h) { return h.get() == holding; });
+  if (place != m_holdings.end()) {
+    std::unique_ptr<CPortHolding> gone = std::move(*place);
+    m_holdings.erase(place);
+    if (emptied != nullptr) *emptied = std::move(gone);
+  }
+  return taken;
+}
+
+void CPortfolio::RemoveClosedHoldings() {
+  std::erase_if(m_transactions, [](const std::unique_ptr<CDetail>& t) {
+    return t->m_holding != nullptr && t->m_holding->m_held == 0;
+  });
+  std::erase_if(m_holdings, [](const std::unique_ptr<CPortHolding>& h) { return h->m_held == 0; });
+}
+
 }  // namespace qel

@@ -26,4 +26,16 @@ TEST(ProgramStrings, EveryQuoteFieldHasThreeLanguages) {
   EXPECT_EQ(program.LoadString(12128, Language::SimplifiedChinese), "现货报价,2,X99.9999/99");
 }
 
+TEST(ProgramStrings, ThePortfolioFileMessagesHaveThreeLanguages) {
+  qelres::RegisterProgramStrings();
+  const platform::ResourceModule& program = platform::ProgramModule();
+  for (std::uint32_t id : {12585u, 12586u, 12587u}) {
+    const std::string english = program.LoadString(id, Language::English);
+    EXPECT_FALSE(english.empty()) << id;
+    EXPECT_NE(program.LoadString(id, Language::TraditionalChinese), english) << id;
+    EXPECT_NE(program.LoadString(id, Language::SimplifiedChinese), english) << id;
+  }
+  EXPECT_NE(program.LoadString(12585, Language::English).find("%s"), std::string::npos);
+}
+
 }  // namespace

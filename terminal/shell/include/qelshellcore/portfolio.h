@@ -61,6 +61,14 @@ class QZ_EXPORT CPortfolio {
   // `newHolding` tells whether the holding was made for it.
   CDetail* AddTransaction(const CDetail* after, const CDetail& templ, bool* newHolding = nullptr);
 
+  // Takes the transaction out of the list (null when the portfolio does not
+  // hold it) and rebuilds its holding: recalculated, or handed out through
+  // `emptied` when no transaction is left, so that the caller can still
+  // read both while it tells the views.
+  std::unique_ptr<CDetail> TakeTransaction(CDetail* transaction, std::unique_ptr<CPortHolding>* emptied);
+  // Deletes every holding of 0 shares held and its transactions.
+  void RemoveClosedHoldings();
+
   const std::vector<std::unique_ptr<CDetail>>& Transactions() const { return m_transactions; }
   std::vector<std::unique_ptr<CDetail>>& Transactions() { return m_transactions; }
   const std::vector<std::unique_ptr<CPortHolding>>& Holdings() const { return m_holdings; }

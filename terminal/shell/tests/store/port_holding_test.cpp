@@ -175,4 +175,35 @@ TEST_F(HoldingTest, AnAdditionGoesAfterTheTransactionGivenAndTheHoldingFollowsTh
   EXPECT_NEAR(h.m_realized, 2000 - 750, 1e-9);  // 100 of 200 sold at an average of 7.50
 }
 
+TEST_F(HoldingTest, TakingTheLastTransactionOfASymbolTakesItsHoldingAndPackingDropsClosedOnes) {
+  AddQuote("2330");
+  Subscriptions subscriptions;
+  qel::CPortfolio portfolio(&subscriptions);
+  CDetail* buy = portfolio.AddTransaction(nullptr, Deal("2330", true, 100, 1000));
+  CDetail* sell = portfolio.AddTransaction(nullptr, Deal("2330", false, 100, 1200));
+  CDetail* other = portfolio.AddTransaction(nullptr, Deal("1101", true, 10, 100));
+  ASSERT_EQ(portfolio.Holdings().size(), 2u);
+
+  std::unique_ptr<qel::CPortHolding> emptied;
+  std::unique_ptr<CDetail> taken = portfolio.TakeTransaction(sell, &emptied);
+  ASSERT_EQ(taken.get(), sell);
+  EXPECT_EQ(emptied, nullptr);
+  EXPECT_EQ(portfolio.FindHolding("2330")->m_held, 100);
+  EXPECT_EQ(portfolio.TakeTransaction(sell, &emptied), nullptr);  // no longer held
+
+  taken = portfolio.TakeTransaction(other, &emptied);
+  ASSERT_NE(emptied, nullptr);
+  EXPECT_TRUE(emptied->SameCode("1101"));
+  EXPECT_EQ(taken->m_holding, emptied.get());  // both still readable
+  EXPECT_EQ(portfolio.Holdings().size(), 1u);
+
+  portfolio.AddTransaction(buy, Deal("2330", false, 100, 900));
+  portfolio.AddTransaction(nullptr, Deal("1101", true, 10, 100));
+  portfolio.RemoveClosedHoldings();
+  ASSERT_EQ(portfolio.Holdings().size(), 1u);
+  EXPECT_TRUE(portfolio.Holdings()[0]->SameCode("1101"));
+  ASSERT_EQ(portfolio.Transactions().size(), 1u);
+  EXPECT_EQ(subscriptions.m_log, (std::vector<std::string>{"+23301", "-23301"}));
+}
+
 }  // namespace
