@@ -11,7 +11,7 @@ CPropertyPage::CPropertyPage(const char* templateName, unsigned captionId, platf
 }
 
 CPropertyPage::~CPropertyPage() {
-  if (m_sheet != nullptr) m_sheet->RemovePage(this);
+  if (m_sheet != nullptr) m_sheet->Detach(m_sheet->GetPageIndex(this), false);
 }
 
 bool CPropertyPage::Prepare(CPropertySheet* sheet) {

@@ -75,10 +75,12 @@ void CPropertySheet::AddPage(CPropertyPage* page) {
 
 void CPropertySheet::RemovePage(CPropertyPage* page) { RemovePage(GetPageIndex(page)); }
 
-void CPropertySheet::RemovePage(int index) {
+void CPropertySheet::RemovePage(int index) { Detach(index, true); }
+
+void CPropertySheet::Detach(int index, bool activateAnother) {
   if (index < 0 || index >= GetPageCount()) return;
   CPropertyPage* page = m_pages[static_cast<std::size_t>(index)];
-  if (m_built && index == m_active && GetPageCount() > 1) ShowPage(index == 0 ? 1 : index - 1);
+  if (activateAnother && m_built && index == m_active && GetPageCount() > 1) ShowPage(index == 0 ? 1 : index - 1);
   m_pages.erase(m_pages.begin() + index);
   page->m_sheet = nullptr;
   if (page->m_made) {
@@ -89,8 +91,10 @@ void CPropertySheet::RemovePage(int index) {
   if (m_built) {
     const QSignalBlocker quiet(m_tabBar);
     m_tabBar->removeTab(index);
-    if (m_active > index) --m_active;
-    if (m_active == index) m_active = -1;
+    if (m_active == index)
+      m_active = -1;
+    else if (m_active > index)
+      --m_active;
     if (m_active >= 0) m_tabBar->setCurrentIndex(m_active);
   }
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
@@ -188,6 +189,28 @@ TEST_F(PropertySheet, OkLeavesTheActivePageThenTellsEveryPageMade) {
   EXPECT_FALSE(sheet.isVisible());
   EXPECT_EQ(sheet.result(), IDOK);
   EXPECT_EQ(m_pages[0]->m_number, 7);
+}
+
+// Enter and Escape typed in a page are the sheet's, not the page's own dialog's.
+TEST_F(PropertySheet, EnterAndEscapeInAPageGoToTheSheet) {
+  struct Case {
+    Qt::Key key;
+    int result;
+    Log log;
+  } cases[] = {{Qt::Key_Return, IDOK, {"kill 0", "ok 0"}}, {Qt::Key_Escape, IDCANCEL, {"reset 0"}}};
+  for (const Case& c : cases) {
+    m_pages.clear();
+    m_log.clear();
+    CQZPropertySheet sheet("Keys");
+    AddPages(sheet, 1);
+    ASSERT_TRUE(sheet.Create());
+    m_pages[0]->Edit()->setFocus();
+    QTest::keyClick(m_pages[0]->Edit(), c.key);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), c.result);
+    EXPECT_TRUE(m_pages[0]->isVisibleTo(&sheet)) << "the page stays in its sheet";
+    EXPECT_EQ(m_log, c.log);
+  }
 }
 
 TEST_F(PropertySheet, CancelResetsThePagesMadeWithoutReadingThem) {
@@ -427,6 +450,23 @@ TEST_F(PropertySheet, PagesOutliveTheirSheet) {
   m_pages[1].reset();
   EXPECT_EQ(sheet.GetPageCount(), 1);
   EXPECT_EQ(sheet.GetTabControl()->count(), 1);
+  // The active page going activates no other: a sheet's own pages go as it goes.
+  m_pages[0].reset();
+  EXPECT_EQ(sheet.GetPageCount(), 0);
+  EXPECT_EQ(sheet.GetActivePage(), nullptr);
+  EXPECT_TRUE(sheet.PressButton(PSBTN_OK));
+  EXPECT_EQ(sheet.result(), IDOK);
+
+  // Removed while active, a page hands over to its neighbour.
+  m_pages.clear();
+  CQZPropertySheet three("Three");
+  AddPages(three, 3);
+  ASSERT_TRUE(three.Create());
+  three.RemovePage(m_pages[0].get());
+  EXPECT_EQ(three.GetActivePage(), m_pages[1].get());
+  EXPECT_EQ(three.GetActiveIndex(), 0);
+  EXPECT_EQ(three.GetTabControl()->currentIndex(), 0);
+  EXPECT_EQ(m_pages[0]->GetSheet(), nullptr);
 }
 
 }  // namespace

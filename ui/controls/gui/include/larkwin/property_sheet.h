@@ -165,6 +165,9 @@ class QZ_EXPORT CPropertySheet : public CQZDllDialog {
  private:
   friend class CPropertyPage;
   bool Prepare();
+  // Takes the page out; a page that goes away activates no other (its sheet
+  // may be going too).
+  void Detach(int index, bool activateAnother);
   void BuildSheet();
   void LayOutOwnButtons();
   void ShowPage(int index);
