@@ -301,6 +301,21 @@ void CPropertySheet::ShowPage(int index) {
   page->OnSetActive();
 }
 
+void CPropertySheet::GoTo(platform::LRESULT choice, int neighbour) {
+  if (choice == 0) {
+    SetActivePage(neighbour);
+    return;
+  }
+  // Else the template id of the page to go to; -1 stays.
+  if (choice < 0) return;
+  const std::string name = larkwin::IntResourceName(static_cast<unsigned>(choice));
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (m_pages[static_cast<std::size_t>(i)]->GetTemplateName() == name) {
+      SetActivePage(i);
+      return;
+    }
+}
+
 void CPropertySheet::OnTabChanged(int index) { SetActivePage(index); }
 
 void CPropertySheet::PageChanged(CPropertyPage*, bool) {
@@ -339,11 +354,10 @@ void CPropertySheet::OnCommand(unsigned id) {
       return;
     }
     case ID_WIZBACK:
-      if (active != nullptr && active->OnWizardBack() == 0 && m_active > 0) SetActivePage(m_active - 1);
+      if (active != nullptr) GoTo(active->OnWizardBack(), m_active - 1);
       return;
     case ID_WIZNEXT:
-      if (active != nullptr && active->OnWizardNext() == 0 && m_active + 1 < GetPageCount())
-        SetActivePage(m_active + 1);
+      if (active != nullptr) GoTo(active->OnWizardNext(), m_active + 1);
       return;
     case ID_WIZFINISH:
       if (active == nullptr || active->OnWizardFinish()) EndDialog(ID_WIZFINISH);

@@ -279,6 +279,35 @@ TEST_F(PropertySheet, WizardButtonsFollowThePage) {
   EXPECT_EQ(sheet.result(), ID_WIZFINISH);
 }
 
+TEST_F(PropertySheet, WizardPageChoosesWhereNextGoes) {
+  struct Leap : NumberPage {
+    using NumberPage::NumberPage;
+    LRESULT OnWizardNext() override {
+      CQZPropertyPage::OnWizardNext();
+      return m_next;
+    }
+    LRESULT m_next = 0;
+  };
+  CQZPropertySheet sheet("Leaps");
+  sheet.SetWizardMode();
+  Leap first(kCaptions, &m_module, &m_log);
+  NumberPage middle(kCaptions + 1, &m_module, &m_log);
+  NumberPage last(kCaptions + 2, &m_module, &m_log, kSmallTemplate);
+  sheet.AddPage(&first);
+  sheet.AddPage(&middle);
+  sheet.AddPage(&last);
+  ASSERT_TRUE(sheet.Create());
+  first.m_next = -1;
+  Button(sheet, ID_WIZNEXT)->click();
+  EXPECT_EQ(sheet.GetActiveIndex(), 0) << "-1 stays";
+  first.m_next = kSmallTemplate;
+  Button(sheet, ID_WIZNEXT)->click();
+  Settle();
+  EXPECT_EQ(sheet.GetActiveIndex(), 2) << "a template id goes to its page";
+  EXPECT_FALSE(middle.IsMade());
+  EXPECT_TRUE(Button(sheet, ID_WIZFINISH)->isVisible());
+}
+
 TEST_F(PropertySheet, CustomButtonModeIsIgnoredOnAWizard) {
   CQZPropertySheet wizard("Wizard");
   wizard.SetWizardMode();

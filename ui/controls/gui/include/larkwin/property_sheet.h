@@ -78,7 +78,8 @@ class QZ_EXPORT CPropertyPage : public CQZDllDialog {
   virtual void OnReset();
   // Apply: OnOK; FALSE keeps the sheet's Apply state.
   virtual BOOL OnApply();
-  // Wizard buttons: 0 goes to the page before or after, -1 stays.
+  // Wizard buttons: 0 goes to the page before or after, -1 stays, else the
+  // page of that template id.
   virtual platform::LRESULT OnWizardBack();
   virtual platform::LRESULT OnWizardNext();
   // TRUE lets the wizard end.
@@ -171,6 +172,7 @@ class QZ_EXPORT CPropertySheet : public CQZDllDialog {
   void BuildSheet();
   void LayOutOwnButtons();
   void ShowPage(int index);
+  void GoTo(platform::LRESULT choice, int neighbour);
   void OnTabChanged(int index);
   void PageChanged(CPropertyPage* page, bool changed);
   void UpdateHelp();
