@@ -5,8 +5,13 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/decimal_text.h"
+
 namespace qel {
 namespace {
+
+using platform::DecimalText;
+using platform::ScanDecimal;
 
 constexpr int kScale[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
@@ -18,60 +23,6 @@ int PrintInteger(std::int64_t value, char* out) {
   auto result = std::to_chars(out, out + 24, value);
   *result.ptr = '\0';
   return static_cast<int>(result.ptr - out);
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A number as the text wrote it: value = digits x 10^exponent.
-struct DecimalText {
-  bool negative = false;
-  std::string digits;
-  long exponent = 0;
-  std::string_view number;  // the text of the number, sign included
-  char first = '\0';        // the first character after the leading blanks
-};
-
-std::optional<DecimalText> ScanDecimal(std::string_view text) {
-  DecimalText result;
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  if (i == text.size()) return std::nullopt;
-  result.first = text[i];
-  const std::size_t start = i;
-  if (text[i] == '+' || text[i] == '-') result.negative = text[i++] == '-';
-  std::size_t wholeDigits = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i, ++wholeDigits) result.digits += text[i];
-  std::size_t fractionDigits = 0;
-  if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && IsDigit(text[i]); ++i, ++fractionDigits) result.digits += text[i];
-  }
-  if (wholeDigits + fractionDigits == 0) return std::nullopt;
-  result.exponent = -static_cast<long>(fractionDigits);
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    bool negativeExponent = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
-    if (i == text.size() || !IsDigit(text[i])) return std::nullopt;
-    long exponent = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i)
-      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');  // beyond any double anyway
-    result.exponent += negativeExponent ? -exponent : exponent;
-  }
-  result.number = text.substr(start, i - start);
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  if (i != text.size()) return std::nullopt;
-  return result;
-}
-
-// The double of a scanned number; nothing when it lies beyond a double.
-std::optional<double> ToDouble(const DecimalText& decimal) {
-  std::string_view number = decimal.number;
-  if (number.front() == '+') number.remove_prefix(1);  // from_chars takes no plus sign
-  double value = 0;
-  auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return std::nullopt;
-  return value;
 }
 
 void AbbreviateMagnitude(char* out, std::int64_t v, int width) {
@@ -177,16 +128,6 @@ double PriceToDouble(int price, int priceBase, int decimals) {
     case 256: return fraction(1000);
     default: return 0.0;
   }
-}
-
-bool ParseNumber(std::string_view text, double* value) {
-  *value = 0;
-  std::optional<DecimalText> decimal = ScanDecimal(text);
-  if (!decimal) return false;
-  std::optional<double> number = ToDouble(*decimal);
-  if (!number) return false;
-  *value = *number;
-  return !(*number == 0 && decimal->first != '0');
 }
 
 int ParsePrice(std::string_view text, int priceBase, int decimals) {

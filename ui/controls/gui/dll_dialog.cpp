@@ -49,12 +49,16 @@ void CQZDllDialog::Build(const larkwin::FoundTemplate& found) {
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
     const int id = platform::GetDlgCtrlID(button);
     if (id == 0) continue;
-    connect(button, &QAbstractButton::clicked, this, [this, id] {
-      platform::SendMessage(GetSafeHwnd(), platform::WM_COMMAND, platform::MAKEWPARAM(static_cast<unsigned>(id),
-                                                                                      platform::BN_CLICKED), 0);
-    });
+    ReportClicks(button, id);
   }
   OnInitDialog();
+}
+
+void CQZDllDialog::ReportClicks(QAbstractButton* button, int id) {
+  connect(button, &QAbstractButton::clicked, this, [this, id] {
+    platform::SendMessage(GetSafeHwnd(), platform::WM_COMMAND,
+                          platform::MAKEWPARAM(static_cast<unsigned>(id), platform::BN_CLICKED), 0);
+  });
 }
 
 void CQZDllDialog::EndDialog(int result) {
@@ -64,15 +68,32 @@ void CQZDllDialog::EndDialog(int result) {
 
 QWidget* CQZDllDialog::GetDlgItem(int id) const { return platform::FindDlgItem(this, id); }
 
-void CQZDllDialog::reject() { EndDialog(platform::IDCANCEL); }
+void CQZDllDialog::reject() { OnCancel(); }
 
-BOOL CQZDllDialog::OnInitDialog() { return TRUE; }
+BOOL CQZDllDialog::UpdateData(BOOL saveAndValidate) {
+  return platform::RunDataExchange(this, saveAndValidate, [this](platform::CDataExchange* pDX) { DoDataExchange(pDX); });
+}
+
+void CQZDllDialog::DoDataExchange(platform::CDataExchange*) {}
+
+BOOL CQZDllDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CQZDllDialog::OnOK() {
+  if (UpdateData(TRUE)) EndDialog(platform::IDOK);
+}
+
+void CQZDllDialog::OnCancel() { EndDialog(platform::IDCANCEL); }
 
 void CQZDllDialog::OnTimer(unsigned) {}
 
 void CQZDllDialog::OnCommand(unsigned id) {
-  if (id == static_cast<unsigned>(platform::IDOK) || id == static_cast<unsigned>(platform::IDCANCEL)) {
-    EndDialog(static_cast<int>(id));
+  if (id == static_cast<unsigned>(platform::IDOK)) {
+    OnOK();
+  } else if (id == static_cast<unsigned>(platform::IDCANCEL)) {
+    OnCancel();
   }
 }
 

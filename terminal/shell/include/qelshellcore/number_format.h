@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/decimal_text.h"
 #include "platform/export.h"
 
 // Prices travel as scaled 32-bit integers with the symbol's price base and
@@ -37,11 +38,7 @@ QZ_EXPORT double PriceToDouble(int price, int priceBase, int decimals);
 // not 10; -1 when the text is no number or the price does not fit 32 bits.
 QZ_EXPORT int ParsePrice(std::string_view text, int priceBase, int decimals);
 
-// True when the whole text, blanks and tabs around it aside, is one decimal
-// number: an optional sign, digits with an optional ".", an optional exponent.
-// No "inf", "nan" or hexadecimal; a value beyond a double fails; a zero that
-// does not start with "0" (".0", "-0") fails. The value is stored in every
-// case (0 when the text is no number).
-QZ_EXPORT bool ParseNumber(std::string_view text, double* value);
+// The platform's strict number reading, see decimal_text.h.
+using platform::ParseNumber;
 
 }  // namespace qel

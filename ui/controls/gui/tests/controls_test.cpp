@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "grab_path.h"
 #include "larkwin/button_holder.h"
 #include "larkwin/outside_controls.h"
 #include "larkwin/ui32.h"
@@ -20,18 +21,6 @@
 namespace {
 
 using namespace platform;
-
-// Where the looks of the controls are left for a person to see: a folder of
-// the run's own, named in the output.
-QString GrabPath(const char* name) {
-  static const QString folder = [] {
-    QTemporaryDir made(QDir::temp().filePath("larkwin-grabs-XXXXXX"));
-    made.setAutoRemove(false);
-    std::printf("grabs in %s\n", qPrintable(made.path()));
-    return made.path();
-  }();
-  return QDir(folder).filePath(QString("larkwin_") + name + ".png");
-}
 
 QImage Grab(QWidget* widget, const char* name) {
   const QImage image = widget->grab().toImage();

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -107,6 +108,59 @@ TEST_F(LibraryDialog, ProgramResourcesAreTheLastPlaceLooked) {
   EXPECT_EQ(dialog.Create("ProgramOnly", nullptr), TRUE);
   EXPECT_EQ(dialog.GetTemplateModule(), &platform::ProgramModule());
   larkwin::UnregisterDialogTemplate(nullptr, "ProgramOnly");
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kFieldId = 100;
+
+// A dialog of one number field, exchanged with a member.
+class NumberDialog : public CQZDllDialog {
+ public:
+  using CQZDllDialog::CQZDllDialog;
+  int m_number = 5;
+
+ protected:
+  void DoDataExchange(platform::CDataExchange* pDX) override {
+    platform::DDX_Text(pDX, kFieldId, m_number);
+    platform::DDV_MinMaxInt(pDX, m_number, 1, 9);
+  }
+};
+
+TEST(DllDialogExchange, ShownOnInitAndReadOnOk) {
+  platform::SetActiveLanguage(platform::Language::English);
+  platform::ResourceModule library("Library");
+  larkwin::RegisterDialogTemplate(&library, "Number", {[](QDialog& dialog, platform::ModuleHandle) {
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new QLineEdit(&dialog);
+    platform::SetDlgCtrlID(edit, kFieldId);
+    layout->addWidget(edit);
+    auto* ok = new QPushButton("OK", &dialog);
+    platform::SetDlgCtrlID(ok, platform::IDOK);
+    layout->addWidget(ok);
+  }});
+  platform::MessageBoxRecorder messages;
+  NumberDialog dialog(&library);
+  ASSERT_TRUE(dialog.Create("Number", nullptr));
+  auto* edit = static_cast<QLineEdit*>(dialog.GetDlgItem(kFieldId));
+  EXPECT_EQ(edit->text(), "5");
+  auto* ok = static_cast<QPushButton*>(dialog.GetDlgItem(platform::IDOK));
+  edit->setText("10");
+  ok->click();
+  EXPECT_TRUE(dialog.isVisible()) << "a refused value keeps the dialog";
+  EXPECT_EQ(dialog.focusWidget(), edit);
+  ASSERT_EQ(messages.Messages().size(), 1u);
+  EXPECT_EQ(messages.Messages()[0].text, "Please enter an integer between 1 and 9.");
+  EXPECT_EQ(dialog.m_number, 10) << "the value read before the range check stays read";
+  edit->setText(" 7 ");
+  ok->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), platform::IDOK);
+  EXPECT_EQ(dialog.m_number, 7);
+  larkwin::UnregisterDialogTemplate(&library, "Number");
+  platform::SetActiveLanguage(std::nullopt);
 }
 
 }  // namespace

@@ -17,12 +17,6 @@ class QDialog;
 
 namespace larkwin {
 
-struct DialogTemplate {
-  // Creates the controls inside `dialog`; `module` is the one the template
-  // was found in.
-  std::function<void(QDialog& dialog, platform::ModuleHandle module)> build;
-};
-
 QZ_EXPORT std::string IntResourceName(unsigned id);
 
 // A text of a template in its three languages, UTF-8.
@@ -41,6 +35,14 @@ struct DialogText {
         return QString::fromUtf8(english);
     }
   }
+};
+
+struct DialogTemplate {
+  // Creates the controls inside `dialog`; `module` is the one the template
+  // was found in.
+  std::function<void(QDialog& dialog, platform::ModuleHandle module)> build;
+  // The dialog's caption, known before it is built (a property page's tab).
+  DialogText caption{};
 };
 
 // A null module means the program. A second registration replaces the first.

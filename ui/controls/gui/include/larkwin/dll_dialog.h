@@ -11,10 +11,13 @@
 #include <string>
 
 #include "larkwin/dialog_templates.h"
+#include "platform/data_exchange.h"
 #include "platform/export.h"
 #include "platform/string_table.h"
 #include "platform/widget_window.h"
 #include "platform/win_types.h"
+
+class QAbstractButton;
 
 class QZ_EXPORT CQZDllDialog : public QDialog, public platform::WidgetWindow {
  public:
@@ -34,6 +37,10 @@ class QZ_EXPORT CQZDllDialog : public QDialog, public platform::WidgetWindow {
   BOOL Create(unsigned templateId, QWidget* parent);
 
   void EndDialog(int result);
+  // Moves the values between the controls and the members through
+  // DoDataExchange: TRUE reads and validates the controls, FALSE shows the
+  // values. FALSE when a value was refused (its control has the focus).
+  BOOL UpdateData(BOOL saveAndValidate = TRUE);
   QWidget* GetDlgItem(int id) const;
   // Escape ends the dialog with IDCANCEL.
   void reject() override;
@@ -43,17 +50,32 @@ class QZ_EXPORT CQZDllDialog : public QDialog, public platform::WidgetWindow {
   platform::ModuleHandle GetTemplateModule() const { return m_templateModule; }
 
  protected:
-  // After the controls are built; FALSE to have no control take the focus.
+  // After the controls are built; shows the values (UpdateData(FALSE)).
+  // FALSE to have no control take the focus.
   virtual BOOL OnInitDialog();
+  virtual void DoDataExchange(platform::CDataExchange* pDX);
+  // OK reads the controls and ends the dialog when they were accepted.
+  virtual void OnOK();
+  virtual void OnCancel();
   virtual void OnTimer(unsigned id);
-  // A button's click; IDOK and IDCANCEL end the dialog with their id.
+  // A button's click; IDOK and IDCANCEL go to OnOK and OnCancel.
   virtual void OnCommand(unsigned id);
 
   platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
- private:
+ protected:
+  // The template of that name, looked up with the dialog's module current.
   larkwin::FoundTemplate LoadTemplate(const std::string& name);
+  // Builds the controls of the template, joins the buttons to OnCommand and
+  // runs OnInitDialog.
   void Build(const larkwin::FoundTemplate& found);
+  // The button's clicks come to OnCommand as its id's WM_COMMAND.
+  void ReportClicks(QAbstractButton* button, int id);
+  const std::string& GetTemplateName() const { return m_templateName; }
+  void SetTemplateName(std::string name) { m_templateName = std::move(name); }
+  void SetResourceModule(platform::ModuleHandle module) { m_module = module; }
+
+ private:
 
   platform::ModuleHandle m_module;
   platform::ModuleHandle m_templateModule = nullptr;
