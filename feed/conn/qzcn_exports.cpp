@@ -58,8 +58,8 @@ int qzcnOpen(platform::HWND notifyWindow, std::uint32_t inputSize, std::uint32_t
   ConnEntry* entry = nullptr;
   try {
     entry = app.AddEntry();
-  } catch (const std::exception& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::exception&) {
+    cormist::RecordCurrentException();
     return 0;
   }
   if (entry == nullptr) return 0;

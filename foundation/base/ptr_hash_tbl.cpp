@@ -32,8 +32,8 @@ CQZPtrHashTbl::CQZPtrHashTbl() : CQZPtrHashTbl(10, kMaxBuckets, 46) {}
 CQZPtrHashTbl::CQZPtrHashTbl(int keyLength, int bucketCount, int blockSize) {
   try {
     m_core = std::make_unique<Core>(std::clamp(keyLength, 0, kMaxKeyLength), bucketCount, blockSize, bedrin::detail::CopiedKey{});
-  } catch (const std::bad_alloc& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::bad_alloc&) {
+    cormist::RecordCurrentException();
   }
 }
 
@@ -45,8 +45,8 @@ bool CQZPtrHashTbl::AddEntry(const void* key, void* value) {
     return m_core->Add(key, value, [&](Node* node) {
       std::memcpy(node->key, key, static_cast<std::size_t>(m_core->KeyLength()));
     });
-  } catch (const std::bad_alloc& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::bad_alloc&) {
+    cormist::RecordCurrentException();
     return false;
   }
 }

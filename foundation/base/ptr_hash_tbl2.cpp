@@ -34,8 +34,8 @@ CQZPtrHashTbl2::CQZPtrHashTbl2(int keyOffset, int keyLength, int bucketCount, in
   try {
     m_core = std::make_unique<Core>(std::max(keyLength, 0), bucketCount, blockSize,
                                     bedrin::detail::ObjectKey{std::max(keyOffset, 0)});
-  } catch (const std::bad_alloc& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::bad_alloc&) {
+    cormist::RecordCurrentException();
   }
 }
 
@@ -45,8 +45,8 @@ bool CQZPtrHashTbl2::AddEntry(const void* key, void* object) {
   if (!m_core) return false;
   try {
     return m_core->Add(key, object, [](Node*) {});
-  } catch (const std::bad_alloc& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::bad_alloc&) {
+    cormist::RecordCurrentException();
     return false;
   }
 }

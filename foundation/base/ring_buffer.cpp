@@ -13,8 +13,8 @@ CQZRingBuffer::~CQZRingBuffer() = default;
 bool CQZRingBuffer::Create(std::uint32_t size, bool overwrite) {
   try {
     m_buffer = size != 0 ? std::make_unique<std::uint8_t[]>(size) : nullptr;
-  } catch (const std::bad_alloc& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::bad_alloc&) {
+    cormist::RecordCurrentException();
     return false;
   }
   m_size = m_buffer ? size : 0;
@@ -79,8 +79,8 @@ bool CQZRingBuffer::AdjustBufferSize(std::uint32_t size) {
   std::unique_ptr<std::uint8_t[]> storage;
   try {
     if (size != 0) storage = std::make_unique<std::uint8_t[]>(size);
-  } catch (const std::bad_alloc& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::bad_alloc&) {
+    cormist::RecordCurrentException();
     return false;
   }
   // The oldest bytes stay; what does not fit goes from the newest end.
@@ -97,37 +97,47 @@ CQZMtRingBuffer::CQZMtRingBuffer() = default;
 
 CQZMtRingBuffer::~CQZMtRingBuffer() = default;
 
+bool CQZMtRingBuffer::Create(std::uint32_t size, bool overwrite) {
+  std::lock_guard lock(m_lock);
+  return m_ring.Create(size, overwrite);
+}
+
 void CQZMtRingBuffer::Destroy() {
   std::lock_guard lock(m_lock);
-  CQZRingBuffer::Destroy();
+  m_ring.Destroy();
 }
 
 std::uint32_t CQZMtRingBuffer::Read(void* destination, std::uint32_t count, bool remove) {
   std::lock_guard lock(m_lock);
-  return CQZRingBuffer::Read(destination, count, remove);
+  return m_ring.Read(destination, count, remove);
 }
 
 void CQZMtRingBuffer::Purge(std::uint32_t count) {
   std::lock_guard lock(m_lock);
-  CQZRingBuffer::Purge(count);
+  m_ring.Purge(count);
 }
 
 std::uint32_t CQZMtRingBuffer::Write(const void* source, std::uint32_t count) {
   std::lock_guard lock(m_lock);
-  return CQZRingBuffer::Write(source, count);
+  return m_ring.Write(source, count);
 }
 
 std::uint32_t CQZMtRingBuffer::GetQueuedByteCount() const {
   std::lock_guard lock(m_lock);
-  return CQZRingBuffer::GetQueuedByteCount();
+  return m_ring.GetQueuedByteCount();
 }
 
 std::uint32_t CQZMtRingBuffer::GetFreeByteCount() const {
   std::lock_guard lock(m_lock);
-  return CQZRingBuffer::GetFreeByteCount();
+  return m_ring.GetFreeByteCount();
 }
 
 bool CQZMtRingBuffer::AdjustBufferSize(std::uint32_t size) {
   std::lock_guard lock(m_lock);
-  return CQZRingBuffer::AdjustBufferSize(size);
+  return m_ring.AdjustBufferSize(size);
+}
+
+std::uint32_t CQZMtRingBuffer::GetBufferSize() const {
+  std::lock_guard lock(m_lock);
+  return m_ring.GetBufferSize();
 }

@@ -70,86 +70,78 @@ void CDataServer::ReportAdded(const void* record) {
   Notify(QIN_SYMBOLCHANGED, reinterpret_cast<std::intptr_t>(&notice));
 }
 
-void CDataServer::RemoveAndReport(Table table, const char* code, BOOL (CDataServer::*remove)(const char*)) {
-  if (!Ready(table)) return;
-  void* record = nullptr;
-  {
-    std::lock_guard hold(TableOf(table)->m_lock);
-    if (!TableOf(table)->LookUp(code, record)) return;
-    // The message shows the whole stored record, not only what its item name holds.
-    auto found = m_symbols.find(record);
-    if (found != m_symbols.end()) found->second->Load();
-  }
-  if (!(this->*remove)(code)) return;
+void CDataServer::RemoveAndReport(CSymbolDirectory::Table table, const char* code,
+                                  BOOL (CSymbolDirectory::*remove)(const char*)) {
+  const void* record = m_symbols.LoadStored(table, code);
+  if (!record || !(m_symbols.*remove)(code)) return;
   tagQZISymbolNotify notice{record, 0};
   Notify(QIN_SYMBOLCHANGED, reinterpret_cast<std::intptr_t>(&notice));
 }
 
 void CDataServer::OnFrameUpdate(int type, const void* record) {
   if (!IsRunning() || !record) return;
-  // One window test for the whole record: the store's own steps need no more.
-  struct Checked {
-    int& depth;
-    explicit Checked(int& d) : depth(d) { ++depth; }
-    ~Checked() { --depth; }
-  } checked(m_nCheckedDepth);
+  const tessary::Notifier::Checked checked(m_notifier);
   switch (type) {
     case FU_QUOTEFIELDS:
-      ApplyQuoteFields(*static_cast<const tagQZIFieldUpdate*>(record));
+      m_quotes.ApplyQuoteFields(*static_cast<const tagQZIFieldUpdate*>(record));
       break;
     case FU_PAGEROWS:
-      ApplyPageRows(*static_cast<const tagQZIPageText*>(record));
+      m_pages.ApplyPageRows(*static_cast<const tagQZIPageText*>(record));
       break;
     case FU_ADDQUOTE: {
       tagQZIQuoteSymbol quote = QuoteFromFeed(*static_cast<const tagQZIQuoteDef*>(record));
-      if (AddQuote(quote)) ReportAdded(&quote);
+      if (m_symbols.AddQuote(quote)) ReportAdded(&quote);
       break;
     }
     case FU_DELQUOTE:
-      RemoveAndReport(kQuotes, static_cast<const tagQZICodePair*>(record)->code, &CDataServer::RemoveQuote);
+      RemoveAndReport(CSymbolDirectory::kQuotes, static_cast<const tagQZICodePair*>(record)->code,
+                      &CSymbolDirectory::RemoveQuote);
       break;
     case FU_ADDPAGE: {
       const tagQZIPageSymbol page = PageFromFeed(*static_cast<const tagQZIPageDef*>(record));
-      if (AddPage(page)) ReportAdded(&page);
+      if (m_symbols.AddPage(page)) ReportAdded(&page);
       break;
     }
     case FU_DELPAGE:
-      RemoveAndReport(kPages, static_cast<const tagQZICodePair*>(record)->code, &CDataServer::RemovePage);
+      RemoveAndReport(CSymbolDirectory::kPages, static_cast<const tagQZICodePair*>(record)->code,
+                      &CSymbolDirectory::RemovePage);
       break;
     case FU_ADDEXCHANGE: {
       const auto exchange = NamedFromFeed<tagQZIExchangeSymbol>(QZI_SYMBOL_EXCHANGE,
                                                                 *static_cast<const tagQZINamedCode*>(record));
-      if (AddExchange(exchange)) ReportAdded(&exchange);
+      if (m_symbols.AddExchange(exchange)) ReportAdded(&exchange);
       break;
     }
     case FU_ADDPAGEGROUP: {
       const auto group = NamedFromFeed<tagQZIPageGroupSymbol>(QZI_SYMBOL_PAGEGROUP,
                                                               *static_cast<const tagQZINamedCode*>(record));
-      if (AddPageGroup(group)) ReportAdded(&group);
+      if (m_symbols.AddPageGroup(group)) ReportAdded(&group);
       break;
     }
     case FU_DELEXCHANGE:
-      RemoveAndReport(kExchanges, static_cast<const char*>(record), &CDataServer::RemoveExchange);
+      RemoveAndReport(CSymbolDirectory::kExchanges, static_cast<const char*>(record),
+                      &CSymbolDirectory::RemoveExchange);
       break;
     case FU_DELPAGEGROUP:
-      RemoveAndReport(kPageGroups, static_cast<const char*>(record), &CDataServer::RemovePageGroup);
+      RemoveAndReport(CSymbolDirectory::kPageGroups, static_cast<const char*>(record),
+                      &CSymbolDirectory::RemovePageGroup);
       break;
     case FU_SERVERTIME: {
       std::int32_t time = 0;
       std::memcpy(&time, record, sizeof time);
       // The handlers see the time before the store's clock takes it.
       Notify(QIN_SERVERTIME, time);
-      SetServerTime(time);
+      m_quotes.SetServerTime(time);
       break;
     }
     case FU_BLANKPAGES:
-      BlankPages(*static_cast<const tagQZIBlankPages*>(record));
+      m_pages.BlankPages(*static_cast<const tagQZIBlankPages*>(record));
       break;
     case FU_QUOTESNAPSHOT:
-      ApplyQuoteSnapshot(*static_cast<const tagQZISnapshot*>(record));
+      m_quotes.ApplyQuoteSnapshot(*static_cast<const tagQZISnapshot*>(record));
       break;
     case FU_TICKHISTORY:
-      ApplyTickHistory(*static_cast<const tagQZITickBlock*>(record));
+      m_quotes.ApplyTickHistory(*static_cast<const tagQZITickBlock*>(record));
       break;
     default:
       break;  // other types are not the store's

@@ -6,38 +6,39 @@
 
 namespace {
 
-CDataServer& Server() { return CDataServer::Instance(); }
+CLiveQuotes& Quotes() { return CDataServer::Instance().Quotes(); }
+CSymbolDirectory& Symbols() { return CDataServer::Instance().Symbols(); }
 
 }  // namespace
 
 extern "C" {
 
-int TessaryClearQuoteRec(const char* code) { return Server().ClearQuoteRec(code); }
+int TessaryClearQuoteRec(const char* code) { return Quotes().ClearQuoteRec(code); }
 int TessaryLockQuoteRec(const tagQZIQuoteSymbol* quote, tagQZIQuoteRec** live) {
-  return Server().LockQuoteRec(quote, live);
+  return Quotes().LockQuoteRec(quote, live);
 }
-int TessaryUnlockQuoteRec(const tagQZIQuoteSymbol* quote) { return Server().UnlockQuoteRec(quote); }
+int TessaryUnlockQuoteRec(const tagQZIQuoteSymbol* quote) { return Quotes().UnlockQuoteRec(quote); }
 
-int TessaryGetRegData(int slot, char* buffer) { return Server().GetRegData(slot, buffer); }
-int TessarySetRegData(int slot, const char* buffer) { return Server().SetRegData(slot, buffer); }
+int TessaryGetRegData(int slot, char* buffer) { return Symbols().GetRegData(slot, buffer); }
+int TessarySetRegData(int slot, const char* buffer) { return Symbols().SetRegData(slot, buffer); }
 
-int TessaryGetNumberOfQuoteTick(const char* code) { return Server().GetTickCount(code); }
+int TessaryGetNumberOfQuoteTick(const char* code) { return Quotes().GetTickCount(code); }
 int TessaryGetAllDataOfQuoteTick(const char* code, char* buffer) {
-  return Server().GetAllTicks(code, reinterpret_cast<Stru_TickRec*>(buffer));
+  return Quotes().GetAllTicks(code, reinterpret_cast<Stru_TickRec*>(buffer));
 }
 int TessaryGetOneRecOfQuoteTick(const char* code, char* buffer, int index) {
   Stru_TickRec tick;
-  if (!buffer || !Server().GetOneTick(code, tick, index)) return 0;
+  if (!buffer || !Quotes().GetOneTick(code, tick, index)) return 0;
   std::memcpy(buffer, &tick, sizeof tick);
   return 1;
 }
-int TessaryGetNumberOfMinQuoteTick(const char* code) { return Server().GetMinuteCount(code); }
+int TessaryGetNumberOfMinQuoteTick(const char* code) { return Quotes().GetMinuteCount(code); }
 int TessaryGetAllDataOfMinQuoteTick(const char* code, char* buffer) {
-  return Server().GetAllMinutes(code, reinterpret_cast<Stru_MinTickRec*>(buffer));
+  return Quotes().GetAllMinutes(code, reinterpret_cast<Stru_MinTickRec*>(buffer));
 }
 int TessaryGetLastRecOfMinQuoteTick(const char* code, char* buffer) {
   Stru_MinTickRec minute;
-  if (!buffer || !Server().GetLastMinute(code, minute)) return 0;
+  if (!buffer || !Quotes().GetLastMinute(code, minute)) return 0;
   std::memcpy(buffer, &minute, sizeof minute);
   return 1;
 }

@@ -16,6 +16,7 @@ void WindowSink::Send(std::uint32_t code, std::intptr_t record) {
 namespace {
 
 CDataServer& Server() { return CDataServer::Instance(); }
+CPageTexts& Pages() { return CDataServer::Instance().Pages(); }
 
 // Every start comes here; the reserved value is not the store's.
 int StartStore(platform::HWND window, const char* folder, int cacheUnits, int openPageFile) {
@@ -39,13 +40,13 @@ int TessaryInitEx2(platform::HWND window, const char* folder, int, int cacheUnit
   return StartStore(window, folder, cacheUnits, openPageFile);
 }
 void TessaryFini() { Server().Stop(); }
-int TessaryOnIdle() { return Server().OnIdle(); }
+int TessaryOnIdle() { return Pages().OnIdle(); }
 void TessaryOnFrameUpdate(int type, const void* record) { Server().OnFrameUpdate(type, record); }
 
-int TessaryGetPageDatabaseMaxSize(const char* id) { return Server().GetPageRowsPerSegment(id); }
+int TessaryGetPageDatabaseMaxSize(const char* id) { return Pages().GetPageRowsPerSegment(id); }
 int TessaryReadPage(const char* id, int segment, int firstRow, int rowCount, char* buffer) {
-  return Server().ReadPage(id, segment, firstRow, rowCount, buffer);
+  return Pages().ReadPage(id, segment, firstRow, rowCount, buffer);
 }
-void TessaryClearPage(const char* id, int segment) { Server().ClearPage(id, segment); }
+void TessaryClearPage(const char* id, int segment) { Pages().ClearPage(id, segment); }
 
 }  // extern "C"

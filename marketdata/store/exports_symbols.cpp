@@ -4,77 +4,77 @@
 
 namespace {
 
-CDataServer& Server() { return CDataServer::Instance(); }
+CSymbolDirectory& Symbols() { return CDataServer::Instance().Symbols(); }
 
 }  // namespace
 
 extern "C" {
 
-const tagQZIPageSymbol* TessaryGetPageSymbol(const char* id) { return Server().GetPage(id); }
-const tagQZIPageSymbol* TessaryGetExtPageSymbol(const char* extId) { return Server().GetExtPage(extId); }
-int TessaryAddPageSymbol(const tagQZIPageSymbol* page) { return page && Server().AddPage(*page); }
-int TessaryDelPageSymbol(const char* id) { return Server().RemovePage(id); }
-int TessaryGetNumberOfPageSymbol(const char* groupCode, int sector) { return Server().CountPages(groupCode, sector); }
+const tagQZIPageSymbol* TessaryGetPageSymbol(const char* id) { return Symbols().GetPage(id); }
+const tagQZIPageSymbol* TessaryGetExtPageSymbol(const char* extId) { return Symbols().GetExtPage(extId); }
+int TessaryAddPageSymbol(const tagQZIPageSymbol* page) { return page && Symbols().AddPage(*page); }
+int TessaryDelPageSymbol(const char* id) { return Symbols().RemovePage(id); }
+int TessaryGetNumberOfPageSymbol(const char* groupCode, int sector) { return Symbols().CountPages(groupCode, sector); }
 int TessaryGetPageSymbolIDList(char* buffer, const char* groupCode, int sector) {
-  return Server().ListPages(buffer, groupCode, sector, false);
+  return Symbols().ListPages(buffer, groupCode, sector, false);
 }
 int TessaryGetPageExtSymbolIDList(char* buffer, const char* groupCode, int sector) {
-  return Server().ListPages(buffer, groupCode, sector, true);
+  return Symbols().ListPages(buffer, groupCode, sector, true);
 }
-int TessaryMapSegmentToFrameRow(const char* id, int segment) { return Server().MapSegmentToFrameRow(id, segment); }
+int TessaryMapSegmentToFrameRow(const char* id, int segment) { return Symbols().MapSegmentToFrameRow(id, segment); }
 
-int TessaryGetNumberOfPageGroup() { return Server().CountPageGroups(); }
-int TessaryGetPageGroupIDList(char* buffer) { return Server().ListPageGroups(buffer); }
-const tagQZIPageGroupSymbol* TessaryGetPageGroupSymbol(const char* code) { return Server().GetPageGroup(code); }
-int TessaryAddPageGroupSymbol(const tagQZIPageGroupSymbol* group) { return group && Server().AddPageGroup(*group); }
-int TessaryDelPageGroupSymbol(const char* code) { return Server().RemovePageGroup(code); }
-int TessaryClearPageGroupSectorDef(const char* code) { return Server().ClearPageGroupSectors(code); }
+int TessaryGetNumberOfPageGroup() { return Symbols().CountPageGroups(); }
+int TessaryGetPageGroupIDList(char* buffer) { return Symbols().ListPageGroups(buffer); }
+const tagQZIPageGroupSymbol* TessaryGetPageGroupSymbol(const char* code) { return Symbols().GetPageGroup(code); }
+int TessaryAddPageGroupSymbol(const tagQZIPageGroupSymbol* group) { return group && Symbols().AddPageGroup(*group); }
+int TessaryDelPageGroupSymbol(const char* code) { return Symbols().RemovePageGroup(code); }
+int TessaryClearPageGroupSectorDef(const char* code) { return Symbols().ClearPageGroupSectors(code); }
 int TessaryAddPageGroupSectorDef(const char* code, const tagQZISectorDef* sector) {
-  return sector && Server().AddPageGroupSector(code, *sector);
+  return sector && Symbols().AddPageGroupSector(code, *sector);
 }
 
-int TessaryGetNumberOfPageTemplate() { return Server().CountTemplates(); }
-int TessaryGetPageTemplateIDList(char* buffer) { return Server().ListTemplates(buffer); }
-const tagQZIPageTemplateSymbol* TessaryGetPageTemplateSymbol(const char* id) { return Server().GetTemplate(id); }
-int TessarySetPageTemplateDirty(const char* id) { return Server().SetTemplateDirty(id); }
+int TessaryGetNumberOfPageTemplate() { return Symbols().CountTemplates(); }
+int TessaryGetPageTemplateIDList(char* buffer) { return Symbols().ListTemplates(buffer); }
+const tagQZIPageTemplateSymbol* TessaryGetPageTemplateSymbol(const char* id) { return Symbols().GetTemplate(id); }
+int TessarySetPageTemplateDirty(const char* id) { return Symbols().SetTemplateDirty(id); }
 int TessaryAddPageTemplateSymbol(const tagQZIPageTemplateSymbol* pageTemplate, const char* pageIds) {
-  return pageTemplate && Server().AddTemplate(*pageTemplate, pageIds);
+  return pageTemplate && Symbols().AddTemplate(*pageTemplate, pageIds);
 }
-int TessaryDelPageTemplateSymbol(const char* id) { return Server().RemoveTemplate(id); }
+int TessaryDelPageTemplateSymbol(const char* id) { return Symbols().RemoveTemplate(id); }
 
-int TessaryGetNumberOfExchange() { return Server().CountExchanges(); }
-int TessaryGetExchangeIDList(char* buffer) { return Server().ListExchanges(buffer); }
-const tagQZIExchangeSymbol* TessaryGetExchangeSymbol(const char* code) { return Server().GetExchange(code); }
+int TessaryGetNumberOfExchange() { return Symbols().CountExchanges(); }
+int TessaryGetExchangeIDList(char* buffer) { return Symbols().ListExchanges(buffer); }
+const tagQZIExchangeSymbol* TessaryGetExchangeSymbol(const char* code) { return Symbols().GetExchange(code); }
 int TessaryAddExchangeSymbol(const tagQZIExchangeSymbol* exchange) {
-  return exchange && Server().AddExchange(*exchange);
+  return exchange && Symbols().AddExchange(*exchange);
 }
-int TessaryDelExchangeSymbol(const char* code) { return Server().RemoveExchange(code); }
-int TessaryClearExchangeSectorDef(const char* code) { return Server().ClearExchangeSectors(code); }
+int TessaryDelExchangeSymbol(const char* code) { return Symbols().RemoveExchange(code); }
+int TessaryClearExchangeSectorDef(const char* code) { return Symbols().ClearExchangeSectors(code); }
 int TessaryAddExchangeSectorDef(const char* code, const tagQZISectorDef* sector) {
-  return sector && Server().AddExchangeSector(code, *sector);
+  return sector && Symbols().AddExchangeSector(code, *sector);
 }
 
-const tagQZIQuoteSymbol* TessaryGetQuoteSymbol(const char* code) { return Server().GetQuote(code); }
-const tagQZIQuoteSymbol* TessaryGetExtQuoteSymbol(const char* extCode) { return Server().GetExtQuote(extCode); }
-int TessaryAddQuoteSymbol(tagQZIQuoteSymbol* quote) { return quote && Server().AddQuote(*quote); }
-int TessaryDelQuoteSymbol(const char* code) { return Server().RemoveQuote(code); }
+const tagQZIQuoteSymbol* TessaryGetQuoteSymbol(const char* code) { return Symbols().GetQuote(code); }
+const tagQZIQuoteSymbol* TessaryGetExtQuoteSymbol(const char* extCode) { return Symbols().GetExtQuote(extCode); }
+int TessaryAddQuoteSymbol(tagQZIQuoteSymbol* quote) { return quote && Symbols().AddQuote(*quote); }
+int TessaryDelQuoteSymbol(const char* code) { return Symbols().RemoveQuote(code); }
 int TessaryGetNumberOfQuoteSymbol(const char* exchange, int sector) {
-  return Server().CountQuotes(exchange, false, sector);
+  return Symbols().CountQuotes(exchange, false, sector);
 }
 int TessaryGetQuoteSymbolIDList(const char* exchange, int sector, char* buffer) {
-  return Server().ListQuotes(exchange, false, sector, buffer, false);
+  return Symbols().ListQuotes(exchange, false, sector, buffer, false);
 }
 int TessaryGetQuoteExtSymbolIDList(const char* exchange, int sector, char* buffer) {
-  return Server().ListQuotes(exchange, false, sector, buffer, true);
+  return Symbols().ListQuotes(exchange, false, sector, buffer, true);
 }
 int TessaryGetNumberOfQuoteSymbol2(const char* exchange, int allDigits, int sector) {
-  return Server().CountQuotes(exchange, allDigits != 0, sector);
+  return Symbols().CountQuotes(exchange, allDigits != 0, sector);
 }
 int TessaryGetQuoteSymbolIDList2(const char* exchange, int allDigits, int sector, char* buffer) {
-  return Server().ListQuotes(exchange, allDigits != 0, sector, buffer, false);
+  return Symbols().ListQuotes(exchange, allDigits != 0, sector, buffer, false);
 }
 int TessaryGetQuoteExtSymbolIDList2(const char* exchange, int allDigits, int sector, char* buffer) {
-  return Server().ListQuotes(exchange, allDigits != 0, sector, buffer, true);
+  return Symbols().ListQuotes(exchange, allDigits != 0, sector, buffer, true);
 }
 
 }  // extern "C"
@@ -82,7 +82,7 @@ int TessaryGetQuoteExtSymbolIDList2(const char* exchange, int allDigits, int sec
 namespace tessary {
 
 std::span<const tagQZISectorDef> SectorDefinitions(const void* groupOrExchange) {
-  return Server().SectorDefinitions(groupOrExchange);
+  return Symbols().SectorDefinitions(groupOrExchange);
 }
 
 }  // namespace tessary

@@ -9,7 +9,6 @@
 #include <new>
 
 #include "cormist/da32.h"
-#include "page_database.h"
 #include "platform/clock.h"
 #include "symbols.h"
 
@@ -17,15 +16,6 @@ QZ_IMPLEMENT_DYNAMIC(CCacheItem, platform::CObject)
 QZ_IMPLEMENT_DYNAMIC(CLruCache, platform::CObject)
 QZ_IMPLEMENT_DYNAMIC(CPageCacheItem, CCacheItem)
 QZ_IMPLEMENT_DYNAMIC(CPageCache, CLruCache)
-
-namespace {
-
-void RecordNoMemory() {
-  std::bad_alloc failure;
-  _da32SetErrException(&failure, __FILE__, __LINE__);
-}
-
-}  // namespace
 
 namespace tessary {
 
@@ -66,14 +56,14 @@ BOOL CPageCacheItem::LoadData() {
   const int size = GetSize();
   // A reused buffer holds another page's text: blank it, in case the page file has none.
   std::memset(Data(), ' ', static_cast<std::size_t>(size));
-  if (m_pDatabase && size > 0) m_pDatabase->ReadPageText(*m_pPage, 0, 0, size, Data(), TRUE);
+  if (m_pDatabase && size > 0) m_pDatabase->ReadPageText(*m_pPage, 0, 0, size, Data());
   return TRUE;
 }
 
 BOOL CPageCacheItem::SaveData() {
   if (!m_pPage || !IsDirty()) return TRUE;
   const int size = GetSize();
-  if (size > 0 && m_pDatabase && m_pDatabase->WritePageText(*m_pPage, 0, 0, size, Data(), TRUE) != size)
+  if (size > 0 && m_pDatabase && m_pDatabase->WritePageText(*m_pPage, 0, 0, size, Data()) != size)
     return FALSE;  // still changed: a later save tries again
   SetDirty(FALSE);
   return TRUE;
@@ -124,9 +114,10 @@ BOOL CLruCache::Insert(std::unique_ptr<CCacheItem>& item) {
     Release(std::move(out));
   }
   if (!buffer) {
-    buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(std::max(need, 1))]);
-    if (!buffer) {
-      RecordNoMemory();
+    try {
+      buffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(std::max(need, 1)));
+    } catch (const std::bad_alloc&) {
+      cormist::RecordCurrentException();
       return FALSE;
     }
   }
@@ -154,9 +145,10 @@ CPageCache::~CPageCache() { Flush(); }
 
 BOOL CPageCache::Init(std::int32_t bytes, CPageDatabase* database) {
   std::lock_guard hold(m_lock);
-  m_table.reset(new (std::nothrow) CQZPtrHashTbl(kSymbolCodeLength, CQZPtrHashTbl::kMaxBuckets, 46));
-  if (!m_table) {
-    RecordNoMemory();
+  try {
+    m_table = std::make_unique<CQZPtrHashTbl>(kSymbolCodeLength, CQZPtrHashTbl::kMaxBuckets, 46);
+  } catch (const std::bad_alloc&) {
+    cormist::RecordCurrentException();
     return FALSE;
   }
   for (auto& spare : m_spares) spare.reset();
@@ -174,9 +166,12 @@ CPageCacheItem* CPageCache::Find(const CPageSymbol& page) const {
 std::unique_ptr<CPageCacheItem> CPageCache::TakeSpare() {
   for (auto& spare : m_spares)
     if (spare) return std::move(spare);
-  std::unique_ptr<CPageCacheItem> made(new (std::nothrow) CPageCacheItem(m_pDatabase));
-  if (!made) RecordNoMemory();
-  return made;
+  try {
+    return std::make_unique<CPageCacheItem>(m_pDatabase);
+  } catch (const std::bad_alloc&) {
+    cormist::RecordCurrentException();
+    return nullptr;
+  }
 }
 
 void CPageCache::Recycle(std::unique_ptr<CPageCacheItem> item) {
@@ -217,6 +212,30 @@ char* CPageCache::GetPageData(CPageSymbol& page) {
     return nullptr;
   }
   return raw->Data();
+}
+
+int CPageCache::ReadPageText(CPageSymbol& page, int dataRow, int column, int count, char* buffer) {
+  const int span = tessary::PageTextSpan(page, dataRow, column, count);
+  if (span <= 0 || !buffer) return 0;
+  std::lock_guard hold(m_lock);
+  const char* text = GetPageData(page);
+  if (!text) return 0;
+  std::memcpy(buffer, text + dataRow * tessary::kPageColumns + column, static_cast<std::size_t>(span));
+  return span;
+}
+
+int CPageCache::WritePageText(CPageSymbol& page, int dataRow, int column, int count, const char* text) {
+  const int span = tessary::PageTextSpan(page, dataRow, column, count);
+  if (span <= 0 || !text) return 0;
+  std::lock_guard hold(m_lock);
+  char* cached = GetPageData(page);
+  if (!cached) return 0;
+  char* at = cached + dataRow * tessary::kPageColumns + column;
+  if (std::memcmp(at, text, static_cast<std::size_t>(span)) != 0) {
+    std::memcpy(at, text, static_cast<std::size_t>(span));
+    SetPageDirty(page, TRUE);
+  }
+  return span;
 }
 
 void CPageCache::SetPageDirty(CPageSymbol& page, BOOL dirty) {

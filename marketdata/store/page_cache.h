@@ -9,10 +9,10 @@
 #include "bedrin/ptr_hash_tbl.h"
 #include "folvane/types.h"
 #include "platform/export.h"
+#include "page_database.h"
 #include "platform/object.h"
 
 class CPageSymbol;
-class CPageDatabase;
 class CLruCache;
 
 // Something a cache holds in memory: a buffer it can load and save. The
@@ -68,9 +68,10 @@ class QZ_EXPORT CLruCache : public platform::CObject {
   // Saves every item, frees its buffer and releases it; budget and free bytes become 0.
   void Flush();
 
-  std::recursive_mutex m_lock;
-
  protected:
+  // Guards the list and, in a derived cache, what goes with it.
+  mutable std::recursive_mutex m_lock;
+
   // Makes room, gives the item a buffer, loads it and puts it first. The
   // item stays with the caller on failure.
   BOOL Insert(std::unique_ptr<CCacheItem>& item);
@@ -105,8 +106,9 @@ class QZ_EXPORT CPageCacheItem : public CCacheItem {
   CPageDatabase* m_pDatabase;
 };
 
-// The store's cache of page texts, by page id. Items are recycled through
-// 100 spare slots.
+// The store's cache of page texts, by page id, reading through to the page
+// file: a text not cached is loaded from it, and a changed text is saved to
+// it when it leaves. Items are recycled through 100 spare slots.
 class QZ_EXPORT CPageCache : public CLruCache {
   QZ_DECLARE_DYNAMIC(CPageCache)
 
@@ -118,6 +120,13 @@ class QZ_EXPORT CPageCache : public CLruCache {
 
   // 0 when memory runs out. Loads and saves go through `database`.
   BOOL Init(std::int32_t bytes, CPageDatabase* database);
+
+  // Bytes read or written at a data row and column of the cached text, cut
+  // at the page's end; 0 for a removed page, a row beyond the page, a column
+  // beyond 79 or a text the cache cannot hold. A write that changes nothing
+  // marks nothing.
+  int ReadPageText(CPageSymbol& page, int dataRow, int column, int count, char* buffer);
+  int WritePageText(CPageSymbol& page, int dataRow, int column, int count, const char* text);
 
   // The page's text, total rows x 80 bytes, loaded when not cached; null on failure.
   char* GetPageData(CPageSymbol& page);
@@ -145,7 +154,6 @@ class QZ_EXPORT CPageCache : public CLruCache {
 
 namespace tessary {
 
-inline constexpr int kPageColumns = 80;
 inline constexpr std::int32_t kCacheUnitBytes = 16000;
 inline constexpr std::int32_t kMinAutoCacheBytes = 200000;
 // The idle save takes texts unchanged for 20 minutes, looking at 20 pages a call.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cormist/da32.h"
-#include "page_cache.h"
 #include "platform/paths.h"
 #include "symbols.h"
 
@@ -22,18 +21,6 @@ void WriteBlanks(CQZDFStream& stream, int size) {
   stream.Write(blanks.data(), blanks.size());
 }
 
-// Holds a page symbol's lock (the pages table's section) for a scope.
-class PageLock {
- public:
-  explicit PageLock(CPageSymbol& page) : m_page(page) { m_page.Lock(); }
-  ~PageLock() { m_page.Unlock(); }
-  PageLock(const PageLock&) = delete;
-  PageLock& operator=(const PageLock&) = delete;
-
- private:
-  CPageSymbol& m_page;
-};
-
 }  // namespace
 
 namespace tessary {
@@ -42,6 +29,10 @@ int PageTextSpan(int totalRows, int dataRow, int column, int count) {
   if (dataRow < 0 || dataRow >= totalRows || column < 0 || column >= kPageColumns) return -1;
   const std::int64_t left = std::int64_t{totalRows} * kPageColumns - (std::int64_t{dataRow} * kPageColumns + column);
   return static_cast<int>(std::clamp<std::int64_t>(count, 0, left));
+}
+
+int PageTextSpan(const CPageSymbol& page, int dataRow, int column, int count) {
+  return page.IsRemoved() ? -1 : PageTextSpan(page.TotalRows(), dataRow, column, count);
 }
 
 }  // namespace tessary
@@ -112,7 +103,6 @@ BOOL CPageDatabase::EnsurePageItem(CPageSymbol& page) {
 }
 
 BOOL CPageDatabase::RemovePageItem(CPageSymbol& page) {
-  if (m_pCache) m_pCache->AgePage(page, TRUE, 0);
   page.SetTextChecked(false);
   if (!m_bInUse) return TRUE;
   if (!RemoveItem(ItemName(page).c_str())) return FALSE;
@@ -120,27 +110,17 @@ BOOL CPageDatabase::RemovePageItem(CPageSymbol& page) {
   return TRUE;
 }
 
-int CPageDatabase::ReadPageText(CPageSymbol& page, int dataRow, int column, int count, char* buffer, BOOL direct) {
-  if (page.IsRemoved() || !buffer) return 0;
-  const int span = tessary::PageTextSpan(page.TotalRows(), dataRow, column, count);
-  if (span <= 0) return 0;
-  const int offset = dataRow * kPageColumns + column;
-  if (!direct) {
-    if (!m_pCache) return 0;
-    std::lock_guard hold(m_pCache->m_lock);
-    const char* text = m_pCache->GetPageData(page);
-    if (!text) return 0;
-    std::memcpy(buffer, text + offset, static_cast<std::size_t>(span));
-    return span;
-  }
-  PageLock hold(page);
+int CPageDatabase::ReadPageText(CPageSymbol& page, int dataRow, int column, int count, char* buffer) {
+  const int span = tessary::PageTextSpan(page, dataRow, column, count);
+  if (span <= 0 || !buffer) return 0;
+  std::lock_guard hold(page);
   std::memset(buffer, ' ', static_cast<std::size_t>(span));
   if (!EnsurePageItem(page)) return 0;
   if (!m_bInUse) return span;
   try {
     CQZDFStream stream;
     if (!FindItem(ItemName(page).c_str(), &stream)) return 0;
-    stream.Seek(offset, platform::CFile::begin);
+    stream.Seek(dataRow * kPageColumns + column, platform::CFile::begin);
     return static_cast<int>(stream.Read(buffer, static_cast<std::size_t>(span)));
   } catch (...) {
     cormist::RecordCurrentException();
@@ -148,31 +128,16 @@ int CPageDatabase::ReadPageText(CPageSymbol& page, int dataRow, int column, int 
   }
 }
 
-int CPageDatabase::WritePageText(CPageSymbol& page, int dataRow, int column, int count, const char* text,
-                                 BOOL direct) {
-  if (page.IsRemoved() || !text) return 0;
-  const int span = tessary::PageTextSpan(page.TotalRows(), dataRow, column, count);
-  if (span <= 0) return 0;
-  const int offset = dataRow * kPageColumns + column;
-  if (!direct) {
-    if (!m_pCache) return 0;
-    std::lock_guard hold(m_pCache->m_lock);
-    char* cached = m_pCache->GetPageData(page);
-    if (!cached) return 0;
-    // A write that changes nothing marks nothing.
-    if (std::memcmp(cached + offset, text, static_cast<std::size_t>(span)) != 0) {
-      std::memcpy(cached + offset, text, static_cast<std::size_t>(span));
-      m_pCache->SetPageDirty(page, TRUE);
-    }
-    return span;
-  }
-  PageLock hold(page);
+int CPageDatabase::WritePageText(CPageSymbol& page, int dataRow, int column, int count, const char* text) {
+  const int span = tessary::PageTextSpan(page, dataRow, column, count);
+  if (span <= 0 || !text) return 0;
+  std::lock_guard hold(page);
   if (!EnsurePageItem(page)) return 0;
   if (!m_bInUse) return span;
   try {
     CQZDFStream stream;
     if (!FindItem(ItemName(page).c_str(), &stream)) return 0;
-    stream.Seek(offset, platform::CFile::begin);
+    stream.Seek(dataRow * kPageColumns + column, platform::CFile::begin);
     stream.Write(text, static_cast<std::size_t>(span));
   } catch (...) {
     cormist::RecordCurrentException();

@@ -7,7 +7,9 @@
 #include "symbols.h"
 
 // One of the store's symbol tables: record pointers keyed by a field of the
-// record, in insertion order, with the critical section of its kind.
+// record, in insertion order, with the critical section of its kind. The
+// table is the section: a scope holds it with std::lock_guard, and the
+// symbols of its kind take it for their own lock.
 class QZ_EXPORT CSymbolTable : public CQZPtrHashTbl2 {
   QZ_DECLARE_DYNAMIC(CSymbolTable)
 
@@ -38,11 +40,14 @@ class QZ_EXPORT CSymbolTable : public CQZPtrHashTbl2 {
     ForEachRecord([&](void* record) { visit(*static_cast<Record*>(record)); });
   }
 
-  std::recursive_mutex m_lock;
+  void lock() { m_lock.lock(); }
+  void unlock() { m_lock.unlock(); }
 
  private:
   template <class Symbol>
   struct RecordOf {
     using type = std::remove_reference_t<decltype(std::declval<Symbol&>().Rec())>;
   };
+
+  std::recursive_mutex m_lock;
 };

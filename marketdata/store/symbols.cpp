@@ -5,6 +5,7 @@
 
 #include "cormist/da32.h"
 #include "symbol_file.h"
+#include "symbol_table.h"
 
 QZ_IMPLEMENT_DYNAMIC(CQZSymbolBase, platform::CObject)
 QZ_IMPLEMENT_DYNAMIC(CPageSymbol, CQZSymbolBase)
@@ -17,34 +18,22 @@ namespace {
 
 std::string_view CodeOf(const char (&code)[kSymbolCodeLength]) { return {code, kSymbolCodeLength}; }
 
-// Holds a symbol's lock for a scope.
-class SymbolLock {
- public:
-  explicit SymbolLock(CQZSymbolBase& symbol) : m_symbol(symbol) { m_symbol.Lock(); }
-  ~SymbolLock() { m_symbol.Unlock(); }
-  SymbolLock(const SymbolLock&) = delete;
-  SymbolLock& operator=(const SymbolLock&) = delete;
-
- private:
-  CQZSymbolBase& m_symbol;
-};
-
 }  // namespace
 
-CQZSymbolBase::CQZSymbolBase(CSymbolFile* file, std::recursive_mutex* lock) : m_pFile(file), m_pLock(lock) {}
+CQZSymbolBase::CQZSymbolBase(CSymbolFile* file, CSymbolTable* table) : m_pFile(file), m_pTable(table) {}
 
 CQZSymbolBase::~CQZSymbolBase() = default;
 
 void CQZSymbolBase::Lock() {
-  if (m_pLock) m_pLock->lock();
+  if (m_pTable) m_pTable->lock();
 }
 
 void CQZSymbolBase::Unlock() {
-  if (m_pLock) m_pLock->unlock();
+  if (m_pTable) m_pTable->unlock();
 }
 
 BOOL CQZSymbolBase::SaveIfDirty() {
-  SymbolLock hold(*this);
+  std::lock_guard hold(*this);
   if (!IsLoaded() || IsRemoved() || !IsChanged()) return TRUE;
   if (!SaveRecord()) return FALSE;
   m_dwFlags &= ~kChanged;
@@ -52,7 +41,7 @@ BOOL CQZSymbolBase::SaveIfDirty() {
 }
 
 BOOL CQZSymbolBase::Load() {
-  SymbolLock hold(*this);
+  std::lock_guard hold(*this);
   if (IsLoaded()) return TRUE;
   if (!LoadRecord()) return FALSE;
   SetLoaded();
@@ -61,9 +50,9 @@ BOOL CQZSymbolBase::Load() {
 
 // Pages.
 
-CPageSymbol::CPageSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIPageSymbol& rec,
+CPageSymbol::CPageSymbol(CSymbolFile* file, CSymbolTable* table, const tagQZIPageSymbol& rec,
                          std::string itemKey)
-    : CRecordSymbol(file, lock, rec), m_itemKey(std::move(itemKey)) {}
+    : CRecordSymbol(file, table, rec), m_itemKey(std::move(itemKey)) {}
 
 int CPageSymbol::TotalRows() const {
   return IsSegmented() ? Rec().rowsPerSegment * kPageSegments : Rec().rowsPerSegment;
@@ -90,7 +79,7 @@ int CPageSymbol::FirstFrameRowOfSegment(int segment) const {
 }
 
 BOOL CPageSymbol::Load() {
-  SymbolLock hold(*this);
+  std::lock_guard hold(*this);
   if (IsLoaded()) return TRUE;
   if (!CQZSymbolBase::Load()) return FALSE;
   if (IsSegmented() && Rec().rowsPerSegment != kPageSegmentRows) {
@@ -112,9 +101,9 @@ BOOL CPageSymbol::LoadRecord() {
 // Page groups and exchanges.
 
 template <class Record>
-CSectorSymbol<Record>::CSectorSymbol(CSymbolFile* file, std::recursive_mutex* lock, const Record& rec,
+CSectorSymbol<Record>::CSectorSymbol(CSymbolFile* file, CSymbolTable* table, const Record& rec,
                                      std::string_view prefix)
-    : CRecordSymbol<Record>(file, lock, rec), m_prefix(prefix) {
+    : CRecordSymbol<Record>(file, table, rec), m_prefix(prefix) {
   this->Rec().sectorDefs = 0;
 }
 
@@ -172,20 +161,20 @@ BOOL CSectorSymbol<Record>::LoadRecord() {
   return TRUE;
 }
 
-CPageGroupSymbol::CPageGroupSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIPageGroupSymbol& rec)
-    : CSectorSymbol(file, lock, rec, tessary::kPageGroupPrefix) {}
+CPageGroupSymbol::CPageGroupSymbol(CSymbolFile* file, CSymbolTable* table, const tagQZIPageGroupSymbol& rec)
+    : CSectorSymbol(file, table, rec, tessary::kPageGroupPrefix) {}
 
-CExchangeSymbol::CExchangeSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIExchangeSymbol& rec)
-    : CSectorSymbol(file, lock, rec, tessary::kExchangePrefix) {}
+CExchangeSymbol::CExchangeSymbol(CSymbolFile* file, CSymbolTable* table, const tagQZIExchangeSymbol& rec)
+    : CSectorSymbol(file, table, rec, tessary::kExchangePrefix) {}
 
 template class CSectorSymbol<tagQZIPageGroupSymbol>;
 template class CSectorSymbol<tagQZIExchangeSymbol>;
 
 // Page templates.
 
-CPageTemplateSymbol::CPageTemplateSymbol(CSymbolFile* file, std::recursive_mutex* lock,
+CPageTemplateSymbol::CPageTemplateSymbol(CSymbolFile* file, CSymbolTable* table,
                                          const tagQZIPageTemplateSymbol& rec)
-    : CRecordSymbol(file, lock, rec) {}
+    : CRecordSymbol(file, table, rec) {}
 
 BOOL CPageTemplateSymbol::SaveRecord() {
   return m_pFile->SaveItem(tessary::kTemplatePrefix, CodeOf(Rec().id), &Rec(), sizeof(Rec()));
@@ -200,21 +189,21 @@ BOOL CPageTemplateSymbol::LoadRecord() {
 
 // Quotes.
 
-CQuoteSymbol::CQuoteSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIQuoteSymbol& rec,
+CQuoteSymbol::CQuoteSymbol(CSymbolFile* file, CSymbolTable* table, const tagQZIQuoteSymbol& rec,
                            std::string itemKey)
-    : CRecordSymbol(file, lock, rec), m_itemKey(std::move(itemKey)) {}
+    : CRecordSymbol(file, table, rec), m_itemKey(std::move(itemKey)) {}
 
 CQuoteSymbol::~CQuoteSymbol() = default;
 
 BOOL CQuoteSymbol::Load() {
-  SymbolLock hold(*this);
+  std::lock_guard hold(*this);
   if (IsLoaded()) return TRUE;
   bool made = !m_pLive;
   if (made) {
-    m_pLive.reset(new (std::nothrow) tagQZIQuoteRec{});
-    if (!m_pLive) {
-      std::bad_alloc failure;
-      _da32SetErrException(&failure, __FILE__, __LINE__);
+    try {
+      m_pLive = std::make_unique<tagQZIQuoteRec>();
+    } catch (const std::bad_alloc&) {
+      cormist::RecordCurrentException();
       return FALSE;
     }
   }
@@ -247,12 +236,13 @@ BOOL CQuoteSymbol::ReadLive(tagQZIQuoteRec& live) {
 }
 
 tagQZIQuoteRec* CQuoteSymbol::LockQuoteRec() {
-  SymbolLock hold(*this);
+  std::lock_guard hold(*this);
   if (!m_pLive) {
-    auto live = std::unique_ptr<tagQZIQuoteRec>(new (std::nothrow) tagQZIQuoteRec{});
-    if (!live) {
-      std::bad_alloc failure;
-      _da32SetErrException(&failure, __FILE__, __LINE__);
+    std::unique_ptr<tagQZIQuoteRec> live;
+    try {
+      live = std::make_unique<tagQZIQuoteRec>();
+    } catch (const std::bad_alloc&) {
+      cormist::RecordCurrentException();
       return nullptr;
     }
     // A symbol made while the store runs may have nothing stored yet: it starts zeroed.
@@ -264,7 +254,7 @@ tagQZIQuoteRec* CQuoteSymbol::LockQuoteRec() {
 }
 
 void CQuoteSymbol::UnlockQuoteRec() {
-  SymbolLock hold(*this);
+  std::lock_guard hold(*this);
   if (m_nLockCount <= 0) return;
   if (--m_nLockCount > 0) return;
   SaveIfDirty();

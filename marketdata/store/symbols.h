@@ -15,6 +15,7 @@
 #include "tick_state.h"
 
 class CSymbolFile;
+class CSymbolTable;
 
 // A symbol of the store: a fixed-size record loaded from the symbol file on
 // first use and written back when it changed.
@@ -24,8 +25,8 @@ class QZ_EXPORT CQZSymbolBase : public platform::CObject {
  public:
   enum Flags : std::uint32_t { kChanged = 1, kLoaded = 2, kRemoved = 4, kTextChecked = 8 };
 
-  // `lock` is the critical section of the table of the symbol's kind.
-  CQZSymbolBase(CSymbolFile* file, std::recursive_mutex* lock);
+  // The symbol's lock is the section of `table`, the table of its kind.
+  CQZSymbolBase(CSymbolFile* file, CSymbolTable* table);
   ~CQZSymbolBase() override;
 
   // 1 when nothing needed saving or the save succeeded.
@@ -34,6 +35,9 @@ class QZ_EXPORT CQZSymbolBase : public platform::CObject {
   virtual BOOL Load();
   virtual void Lock();
   virtual void Unlock();
+  // So that a scope can hold the symbol with std::lock_guard.
+  void lock() { Lock(); }
+  void unlock() { Unlock(); }
 
   // The record handed out for this symbol; null for the data slots.
   virtual const void* RecordAddress() const = 0;
@@ -58,7 +62,7 @@ class QZ_EXPORT CQZSymbolBase : public platform::CObject {
   CSymbolFile* m_pFile;
 
  private:
-  std::recursive_mutex* m_pLock;
+  CSymbolTable* m_pTable;
 };
 
 // The record and a way back to its symbol: a record pointer that the store
@@ -76,8 +80,8 @@ struct SymbolHolder {
 template <class Record>
 class CRecordSymbol : public CQZSymbolBase {
  public:
-  CRecordSymbol(CSymbolFile* file, std::recursive_mutex* lock, const Record& rec)
-      : CQZSymbolBase(file, lock), m_holder{rec, this} {}
+  CRecordSymbol(CSymbolFile* file, CSymbolTable* table, const Record& rec)
+      : CQZSymbolBase(file, table), m_holder{rec, this} {}
 
   Record& Rec() { return m_holder.record; }
   const Record& Rec() const { return m_holder.record; }
@@ -92,7 +96,7 @@ class QZ_EXPORT CPageSymbol : public CRecordSymbol<tagQZIPageSymbol> {
 
  public:
   // The item name without its prefix, as the file holds it.
-  CPageSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIPageSymbol& rec, std::string itemKey);
+  CPageSymbol(CSymbolFile* file, CSymbolTable* table, const tagQZIPageSymbol& rec, std::string itemKey);
 
   bool IsSegmented() const { return Rec().pageKind == kPageKindSegmented; }
   int TotalRows() const;
@@ -116,7 +120,7 @@ class QZ_EXPORT CPageSymbol : public CRecordSymbol<tagQZIPageSymbol> {
 template <class Record>
 class CSectorSymbol : public CRecordSymbol<Record> {
  public:
-  CSectorSymbol(CSymbolFile* file, std::recursive_mutex* lock, const Record& rec, std::string_view prefix);
+  CSectorSymbol(CSymbolFile* file, CSymbolTable* table, const Record& rec, std::string_view prefix);
 
   const std::vector<tagQZISectorDef>& Sectors() const { return m_sectors; }
   void ClearSectors();
@@ -135,21 +139,21 @@ class QZ_EXPORT CPageGroupSymbol : public CSectorSymbol<tagQZIPageGroupSymbol> {
   QZ_DECLARE_DYNAMIC(CPageGroupSymbol)
 
  public:
-  CPageGroupSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIPageGroupSymbol& rec);
+  CPageGroupSymbol(CSymbolFile* file, CSymbolTable* table, const tagQZIPageGroupSymbol& rec);
 };
 
 class QZ_EXPORT CExchangeSymbol : public CSectorSymbol<tagQZIExchangeSymbol> {
   QZ_DECLARE_DYNAMIC(CExchangeSymbol)
 
  public:
-  CExchangeSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIExchangeSymbol& rec);
+  CExchangeSymbol(CSymbolFile* file, CSymbolTable* table, const tagQZIExchangeSymbol& rec);
 };
 
 class QZ_EXPORT CPageTemplateSymbol : public CRecordSymbol<tagQZIPageTemplateSymbol> {
   QZ_DECLARE_DYNAMIC(CPageTemplateSymbol)
 
  public:
-  CPageTemplateSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIPageTemplateSymbol& rec);
+  CPageTemplateSymbol(CSymbolFile* file, CSymbolTable* table, const tagQZIPageTemplateSymbol& rec);
 
  protected:
   BOOL SaveRecord() override;
@@ -162,7 +166,7 @@ class QZ_EXPORT CQuoteSymbol : public CRecordSymbol<tagQZIQuoteSymbol> {
   QZ_DECLARE_DYNAMIC(CQuoteSymbol)
 
  public:
-  CQuoteSymbol(CSymbolFile* file, std::recursive_mutex* lock, const tagQZIQuoteSymbol& rec, std::string itemKey);
+  CQuoteSymbol(CSymbolFile* file, CSymbolTable* table, const tagQZIQuoteSymbol& rec, std::string itemKey);
   ~CQuoteSymbol() override;
 
   // The first load reads the live record with the record, and the store

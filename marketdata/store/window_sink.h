@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data_server.h"
+#include "notifier.h"
 #include "platform/window_messages.h"
 
 namespace tessary {

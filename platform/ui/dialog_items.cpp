@@ -109,4 +109,10 @@ int DialogBaseUnitX(const QWidget* widget) {
   return unit > 0 ? unit : 1;
 }
 
+int DialogBaseUnitY(const QWidget* widget) {
+  const QFontMetrics metrics(widget ? widget->font() : QApplication::font());
+  const int unit = metrics.height();
+  return unit > 0 ? unit : 1;
+}
+
 }  // namespace platform

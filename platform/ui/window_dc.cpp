@@ -19,7 +19,8 @@ class BackBufferFilter : public QObject {
     if (watched != m_buffer.m_widget || event->type() != QEvent::Paint) return false;
     const QRegion region = static_cast<QPaintEvent*>(event)->region();
     if (m_buffer.m_shown.isEmpty() || m_buffer.m_image.size() != m_buffer.m_widget->size() ||
-        !(region - m_buffer.m_shown).isEmpty() || m_buffer.m_invalid.intersects(region)) {
+        !(region - m_buffer.m_shown).isEmpty() || !(region - m_buffer.m_painted).isEmpty() ||
+        m_buffer.m_invalid.intersects(region)) {
       m_buffer.m_shown = QRegion();
       m_buffer.m_invalid -= region;
       return false;  // the window paints (through CPaintDC)
@@ -32,12 +33,20 @@ class BackBufferFilter : public QObject {
 
 WindowBackBuffer::WindowBackBuffer(QWidget* widget) : m_widget(widget) { FitWidget(); }
 
+namespace {
+
+// The filter has no meta-object of its own, so findChild would take any child for it.
+BackBufferFilter* FilterOf(QWidget* widget) {
+  for (QObject* child : widget->children())
+    if (auto* filter = dynamic_cast<BackBufferFilter*>(child)) return filter;
+  return nullptr;
+}
+
+}  // namespace
+
 WindowBackBuffer* WindowBackBuffer::Of(QWidget* widget) {
   if (!widget) return nullptr;
-  // The filter has no meta-object of its own, so findChild would take any child for it.
-  BackBufferFilter* filter = nullptr;
-  for (QObject* child : widget->children())
-    if ((filter = dynamic_cast<BackBufferFilter*>(child))) break;
+  BackBufferFilter* filter = FilterOf(widget);
   if (!filter) {
     filter = new BackBufferFilter(widget);
     widget->installEventFilter(filter);
@@ -49,6 +58,7 @@ WindowBackBuffer* WindowBackBuffer::Of(QWidget* widget) {
 void WindowBackBuffer::FitWidget() {
   const QSize size = m_widget->size().expandedTo(QSize(1, 1));
   if (m_image.size() == size) return;
+  m_painted &= QRect(QPoint(0, 0), size);
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   if (!m_image.isNull()) {
@@ -68,8 +78,7 @@ void InvalidateRect(QWidget* widget, const RECT* rect) {
   if (!widget) return;
   const QRect area = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
                           : widget->rect();
-  if (auto* filter = widget->findChild<BackBufferFilter*>(QString(), Qt::FindDirectChildrenOnly))
-    filter->m_buffer.m_invalid += area;
+  if (BackBufferFilter* filter = FilterOf(widget)) filter->m_buffer.m_invalid += area;
   widget->update(area);
 }
 
@@ -84,6 +93,7 @@ CPaintDC::CPaintDC(QWidget* widget, const QPaintEvent* event)
 
 CPaintDC::~CPaintDC() {
   End();
+  m_buffer->m_painted += m_region;
   m_buffer->Show(m_region);
 }
 

@@ -4,6 +4,7 @@
 
 #include "color_strings.h"
 #include "platform/string_table.h"
+#include "shell_strings.h"
 
 namespace qelres {
 namespace {
@@ -55,6 +56,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(kQuoteFieldStrings);
     platform::ProgramModule().AddStrings(ColorStrings());
     platform::ProgramModule().AddStrings(kChartStrings);
+    platform::ProgramModule().AddStrings(ShellStrings());
   });
 }
 

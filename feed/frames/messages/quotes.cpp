@@ -12,10 +12,12 @@
 namespace corlette::messages {
 namespace {
 
-enum class Slot : std::uint8_t { kNone, kPrice, kPriceOrZero, kVolume };
+// How a value in a quote message reads.
+enum class ValueForm : std::uint8_t { kNone, kPrice, kPriceOrZero, kVolume };
 
-struct SlotSpec {
-  Slot kind = Slot::kNone;
+// A quote field that a place in a pair fills, and how its value reads.
+struct PairField {
+  ValueForm kind = ValueForm::kNone;
   std::int32_t id = 0;
 };
 
@@ -24,12 +26,12 @@ struct PairLayout {
   char letter;
   int minLength;
   int required;
-  std::array<SlotSpec, 4> slots;
+  std::array<PairField, 4> slots;
 };
 
-constexpr SlotSpec P(std::int32_t id) { return {Slot::kPrice, id}; }
-constexpr SlotSpec Z(std::int32_t id) { return {Slot::kPriceOrZero, id}; }
-constexpr SlotSpec V(std::int32_t id) { return {Slot::kVolume, id}; }
+constexpr PairField P(std::int32_t id) { return {ValueForm::kPrice, id}; }
+constexpr PairField Z(std::int32_t id) { return {ValueForm::kPriceOrZero, id}; }
+constexpr PairField V(std::int32_t id) { return {ValueForm::kVolume, id}; }
 
 constexpr PairLayout kPairLayouts[] = {
     {'l', 11, 1, {Z(FID_BID), V(FID_BIDQUANTITY)}},
@@ -55,25 +57,25 @@ constexpr PairLayout kPairLayouts[] = {
 // "/" sub-kinds with one value.
 struct SubKind {
   char letter;
-  Slot kind;
+  ValueForm kind;
   std::int32_t id;
 };
 constexpr SubKind kSubKinds[] = {
-    {'d', Slot::kPriceOrZero, FID_UNREAD_13}, {'f', Slot::kPriceOrZero, FID_UNREAD_14},
-    {'j', Slot::kPriceOrZero, FID_UNREAD_16}, {'l', Slot::kPriceOrZero, FID_UNREAD_17},
-    {'n', Slot::kPrice, FID_UNREAD_32},       {'a', Slot::kVolume, FID_UNREAD_36},
-    {'e', Slot::kVolume, FID_UNREAD_21},      {'g', Slot::kVolume, FID_UNREAD_22},
-    {'k', Slot::kVolume, FID_UNREAD_24},      {'m', Slot::kVolume, FID_UNREAD_25},
-    {'p', Slot::kVolume, FID_UNREAD_27},      {'q', Slot::kVolume, FID_UNREAD_28},
-    {'r', Slot::kVolume, FID_UNREAD_29},      {'s', Slot::kVolume, FID_UNREAD_30},
-    {'t', Slot::kVolume, FID_UNREAD_31},
+    {'d', ValueForm::kPriceOrZero, FID_UNREAD_13}, {'f', ValueForm::kPriceOrZero, FID_UNREAD_14},
+    {'j', ValueForm::kPriceOrZero, FID_UNREAD_16}, {'l', ValueForm::kPriceOrZero, FID_UNREAD_17},
+    {'n', ValueForm::kPrice, FID_UNREAD_32},       {'a', ValueForm::kVolume, FID_UNREAD_36},
+    {'e', ValueForm::kVolume, FID_UNREAD_21},      {'g', ValueForm::kVolume, FID_UNREAD_22},
+    {'k', ValueForm::kVolume, FID_UNREAD_24},      {'m', ValueForm::kVolume, FID_UNREAD_25},
+    {'p', ValueForm::kVolume, FID_UNREAD_27},      {'q', ValueForm::kVolume, FID_UNREAD_28},
+    {'r', ValueForm::kVolume, FID_UNREAD_29},      {'s', ValueForm::kVolume, FID_UNREAD_30},
+    {'t', ValueForm::kVolume, FID_UNREAD_31},
 };
 
 // Two ways, not three: the two price kinds differ only in taking 0. Callers
 // pass no kNone slot.
-inline std::optional<std::int32_t> ReadSlot(Slot kind, std::string_view token) {
-  if (kind == Slot::kVolume) return ReadVolume(token);
-  return ReadPrice(token, kind == Slot::kPriceOrZero);
+inline std::optional<std::int32_t> ReadValue(ValueForm kind, std::string_view token) {
+  if (kind == ValueForm::kVolume) return ReadVolume(token);
+  return ReadPrice(token, kind == ValueForm::kPriceOrZero);
 }
 
 class Update {
@@ -144,13 +146,14 @@ void DecodeTrade(const Context& c, std::uint8_t letter, FrameBytes frame, std::s
 void DecodePairs(const Context& c, const PairLayout& layout, FrameBytes frame, std::string_view text) {
   Update update(frame);
   Tokens tokens(text);
-  for (int slot = 0; slot < static_cast<int>(layout.slots.size()) && layout.slots[slot].kind != Slot::kNone; ++slot) {
+  for (int slot = 0; slot < static_cast<int>(layout.slots.size()) && layout.slots[slot].kind != ValueForm::kNone;
+       ++slot) {
     const std::string_view token = tokens.Next();
     if (token.empty()) {
       if (slot < layout.required) return;
       break;
     }
-    const auto value = ReadSlot(layout.slots[slot].kind, token);
+    const auto value = ReadValue(layout.slots[slot].kind, token);
     if (!value) return;
     update.Add(layout.slots[slot].id, *value);
   }
@@ -175,7 +178,7 @@ void DecodeSubKind(const Context& c, std::uint8_t subKind, FrameBytes frame, std
   for (const SubKind& kind : kSubKinds) {
     if (kind.letter != subKind) continue;
     if (token.empty()) return;
-    const auto value = ReadSlot(kind.kind, token);
+    const auto value = ReadValue(kind.kind, token);
     if (!value) return;
     update.Add(kind.id, *value);
     update.Send(c, c.now);

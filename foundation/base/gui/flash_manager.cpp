@@ -25,8 +25,8 @@ BOOL CQZFlashManager::Init() { return InitFlashAllocator(); }
 BOOL CQZFlashManager::InitFlashAllocator() {
   try {
     m_pool = std::make_unique<QZFlashInfoEx[]>(kPoolSize);
-  } catch (const std::exception& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::exception&) {
+    cormist::RecordCurrentException();
     return FALSE;
   }
   m_head = m_tail = 0;

@@ -123,8 +123,8 @@ BOOL qzclInitFontBox(CQZFontManager* manager, CQZFontComboBox* box, const char* 
   std::vector<char> names;
   try {
     names.resize(static_cast<std::size_t>(faces) * platform::LF_FACESIZE);
-  } catch (const std::exception& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::exception&) {
+    cormist::RecordCurrentException();
     return FALSE;
   }
   manager->GetFontFaceNameList(names.data());

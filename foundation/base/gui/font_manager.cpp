@@ -68,8 +68,8 @@ BOOL CQZFontManager::Init() {
   if (!InitFontList()) return FALSE;
   try {
     m_fontCache = std::make_unique<bedrin::FontCache>();
-  } catch (const std::exception& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::exception&) {
+    cormist::RecordCurrentException();
     return FALSE;
   }
   return TRUE;
@@ -99,8 +99,8 @@ int CQZFontManager::EnumFontFamiliesCallback(const platform::LOGFONT* logFont, p
     if (bedrin::SameFace(bedrin::FaceOf(info->logFont.lfFaceName, platform::LF_FACESIZE), face)) return 1;
   try {
     self->m_fonts.push_back(std::make_unique<QZFontInfo>(QZFontInfo{*logFont, platform::TRUETYPE_FONTTYPE}));
-  } catch (const std::exception& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::exception&) {
+    cormist::RecordCurrentException();
     return 0;
   }
   return 1;
@@ -177,8 +177,8 @@ BOOL CQZFontManager::CreateFontEntry(const QZFontParam& param, QZFontRefEx* entr
   if (logFont.lfHeight >= 0) return FALSE;
   try {
     *font = std::make_unique<QFont>(platform::FontOfLogFont(logFont));
-  } catch (const std::exception& e) {
-    _da32SetErrException(&e, __FILE__, __LINE__);
+  } catch (const std::exception&) {
+    cormist::RecordCurrentException();
     return FALSE;
   }
   ++bedrin::g_created;

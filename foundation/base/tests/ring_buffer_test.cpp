@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -131,6 +132,9 @@ TEST(RingBuffer, EdgeCases) {
   EXPECT_EQ(ring.GetFreeByteCount(), 0u);
   EXPECT_EQ(ring.Write("x", 1), 0u);
 }
+
+// The locked ring offers no unlocked operation through a plain ring.
+static_assert(!std::is_convertible_v<CQZMtRingBuffer*, CQZRingBuffer*>);
 
 TEST(MtRingBuffer, CarriesBytesInOrderBetweenThreads) {
   CQZMtRingBuffer ring;

@@ -83,7 +83,7 @@ class BenchStore {
       quote.quoteKind = kQuoteKindStock;
       quote.priceBase = 10;
       if (!TessaryAddQuoteSymbol(&quote)) std::abort();
-      m_symbols.push_back(CDataServer::Instance().FindQuote(code.c_str()));
+      m_symbols.push_back(CDataServer::Instance().Symbols().FindQuote(code.c_str()));
       TessaryLockQuoteRec(&m_symbols.back()->Rec(), &m_live.emplace_back());
     }
   }
@@ -175,7 +175,7 @@ void BM_QuoteFieldUpdates(benchmark::State& state) {
   std::int64_t fields = 0;
   for (auto _ : state) {
     const tagQZIFieldUpdate& update = updates[next];
-    server.ApplyQuoteFields(update);
+    server.Quotes().ApplyQuoteFields(update);
     fields += update.pairCount;
     store.TrimTicks(static_cast<int>(next % kQuotes));
     next = (next + 1) % updates.size();
@@ -207,7 +207,7 @@ BENCHMARK(BM_QuoteFieldCopies);
 
 void BM_TickAppends(benchmark::State& state) {
   BenchStore store;
-  CTickFile& ticks = CDataServer::Instance().TickFile();
+  CTickFile& ticks = CDataServer::Instance().Quotes().TickFile();
   std::int64_t appended = 0;
   int quote = 0;
   for (auto _ : state) {
@@ -305,19 +305,19 @@ std::vector<FeedRecord> MakeFeedMix() {
 void ApplyDirectly(CDataServer& server, const FeedRecord& record) {
   switch (record.type) {
     case FU_QUOTEFIELDS:
-      server.ApplyQuoteFields(*reinterpret_cast<const tagQZIFieldUpdate*>(record.bytes.data()));
+      server.Quotes().ApplyQuoteFields(*reinterpret_cast<const tagQZIFieldUpdate*>(record.bytes.data()));
       break;
     case FU_PAGEROWS:
-      server.ApplyPageRows(*reinterpret_cast<const tagQZIPageText*>(record.bytes.data()));
+      server.Pages().ApplyPageRows(*reinterpret_cast<const tagQZIPageText*>(record.bytes.data()));
       break;
     case FU_QUOTESNAPSHOT:
-      server.ApplyQuoteSnapshot(*reinterpret_cast<const tagQZISnapshot*>(record.bytes.data()));
+      server.Quotes().ApplyQuoteSnapshot(*reinterpret_cast<const tagQZISnapshot*>(record.bytes.data()));
       break;
     case FU_SERVERTIME: {
       std::int32_t time;
       std::memcpy(&time, record.bytes.data(), sizeof time);
       server.Notify(QIN_SERVERTIME, time);
-      server.SetServerTime(time);
+      server.Quotes().SetServerTime(time);
       break;
     }
     default:

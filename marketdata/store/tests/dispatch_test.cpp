@@ -205,7 +205,7 @@ TEST_F(DispatchTest, EachRecordChangesTheStoreAndTellsTheWindowInOrder) {
   for (std::size_t i = 0; i < steps.size(); ++i)
     EXPECT_EQ(Feed(steps[i].type, steps[i].record), steps[i].notices) << "step " << i << ", type " << steps[i].type;
 
-  EXPECT_EQ(CDataServer::Instance().GetServerTime(), 1709258460);
+  EXPECT_EQ(CDataServer::Instance().Quotes().GetServerTime(), 1709258460);
   EXPECT_EQ(TessaryGetNumberOfQuoteTick("0005"), 0);  // removed with its ticks
   EXPECT_NE(TessaryGetPageSymbol("SEG1"), nullptr);
   EXPECT_EQ(TessaryGetPageSymbol("ONE1"), nullptr);
@@ -280,10 +280,10 @@ TEST_F(DispatchTest, StartsAreRefusedWhileRunningAndFailedOnesLeaveNothingOpen) 
     // Nothing held the files: the store starts in the same process at once.
     ASSERT_EQ(s.start(m_window->GetSafeHwnd(), m_folder.c_str()), 1) << s.what;
   }
-  EXPECT_EQ(CDataServer::Instance().GetCacheBudget(), 80000);
+  EXPECT_EQ(CDataServer::Instance().Pages().GetCacheBudget(), 80000);
   TessaryFini();
   ASSERT_EQ(TessaryInit(m_window->GetSafeHwnd(), m_folder.c_str()), 1);
-  EXPECT_EQ(CDataServer::Instance().GetCacheBudget(), PageCacheBudget(0, PhysicalMemoryBytes()));
+  EXPECT_EQ(CDataServer::Instance().Pages().GetCacheBudget(), PageCacheBudget(0, PhysicalMemoryBytes()));
 }
 
 TEST_F(DispatchTest, TheStoreStopsWithItsWindow) {
@@ -291,7 +291,7 @@ TEST_F(DispatchTest, TheStoreStopsWithItsWindow) {
   m_window.reset();
   EXPECT_EQ(TessaryGetPageSymbol("ONE1"), nullptr);
   TessaryOnFrameUpdate(FU_SERVERTIME, Time(1).data());
-  EXPECT_EQ(CDataServer::Instance().GetServerTime(), 0);
+  EXPECT_EQ(CDataServer::Instance().Quotes().GetServerTime(), 0);
   // Still open until TessaryFini.
   m_window = std::make_unique<RecordingWindow>();
   EXPECT_EQ(TessaryInit(m_window->GetSafeHwnd(), m_folder.c_str()), 0);

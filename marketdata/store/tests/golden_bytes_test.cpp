@@ -31,7 +31,7 @@ TEST_F(StoreTest, QuoteItemIsTheRecordFollowedByItsLiveRecord) {
   quote.priceBase = 10;
   quote.sectors[0] = 3;
   ASSERT_TRUE(TessaryAddQuoteSymbol(&quote));
-  std::vector<unsigned char> bytes = ItemBytes(Server().SymbolFile(), "Q_0005HSBC      HKSE,3");
+  std::vector<unsigned char> bytes = ItemBytes(Server().Symbols().SymbolFile(), "Q_0005HSBC      HKSE,3");
   ASSERT_EQ(bytes.size(), 168u);
   bytes.resize(68);
   EXPECT_EQ(Hex(bytes),
@@ -49,7 +49,7 @@ TEST_F(StoreTest, QuoteItemIsTheRecordFollowedByItsLiveRecord) {
 TEST_F(StoreTest, TickItemIsAHeaderAndTheTicksInOrder) {
   tagQZIQuoteSymbol quote = Quote("0005", kQuoteKindStock);
   ASSERT_TRUE(TessaryAddQuoteSymbol(&quote));
-  CQuoteSymbol* symbol = Server().FindQuote("0005");
+  CQuoteSymbol* symbol = Server().Symbols().FindQuote("0005");
   const std::int32_t start = 0x65E13A00;  // 2024-03-01 10:00 in UTC+8
   for (int i = 0; i < 30; ++i) {
     Stru_TickRec tick{};
@@ -57,9 +57,9 @@ TEST_F(StoreTest, TickItemIsAHeaderAndTheTicksInOrder) {
     tick.price = 0x100 + i;
     tick.volume = 2;
     tick.direction = 1;
-    Server().TickFile().AddTick(*symbol, tick);
+    Server().Quotes().TickFile().AddTick(*symbol, tick);
   }
-  std::vector<unsigned char> bytes = ItemBytes(Server().TickFile(), "0005");
+  std::vector<unsigned char> bytes = ItemBytes(Server().Quotes().TickFile(), "0005");
   ASSERT_EQ(bytes.size(), 48048u);
   bytes.resize(48 + 32);
   EXPECT_EQ(Hex(bytes),

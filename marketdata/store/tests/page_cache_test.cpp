@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -35,17 +37,17 @@ class PageCacheTest : public ::testing::Test {
 
   std::string Read(CPageSymbol& page, int row, int count) {
     std::string text(static_cast<std::size_t>(count), '?');
-    text.resize(static_cast<std::size_t>(m_database.ReadPageText(page, row, 0, count, text.data(), FALSE)));
+    text.resize(static_cast<std::size_t>(m_cache.ReadPageText(page, row, 0, count, text.data())));
     return text;
   }
 
   int Write(CPageSymbol& page, int row, int column, const std::string& text) {
-    return m_database.WritePageText(page, row, column, static_cast<int>(text.size()), text.data(), FALSE);
+    return m_cache.WritePageText(page, row, column, static_cast<int>(text.size()), text.data());
   }
 
   std::vector<std::unique_ptr<CPageSymbol>> m_pages;
+  CPageDatabase m_database;
   CPageCache m_cache;
-  CPageDatabase m_database{&m_cache};
 };
 
 TEST_F(PageCacheTest, TheLeastRecentlyUsedPageLendsItsBufferToTheNext) {
@@ -139,10 +141,10 @@ TEST_F(PageCacheTest, WritesAndReadsStayOnThePage) {
   for (Case c : {Case{19, 0, 100, 80}, {19, 79, 100, 1}, {0, 0, 1600, 1600}, {0, 0, 5000, 1600}, {19, 80, 10, 0},
                  {20, 0, 10, 0}, {-1, 0, 10, 0}, {0, -1, 10, 0}, {5, 0, -3, 0}, {5, 0, 0, 0}}) {
     std::vector<char> text(static_cast<std::size_t>(std::max(c.count, 0)), 'w');
-    EXPECT_EQ(m_database.WritePageText(page, c.row, c.column, c.count, text.data(), FALSE), c.expected)
+    EXPECT_EQ(m_cache.WritePageText(page, c.row, c.column, c.count, text.data()), c.expected)
         << c.row << "," << c.column << "," << c.count;
     std::vector<char> buffer(6000, '?');
-    EXPECT_EQ(m_database.ReadPageText(page, c.row, c.column, c.count, buffer.data(), FALSE), c.expected)
+    EXPECT_EQ(m_cache.ReadPageText(page, c.row, c.column, c.count, buffer.data()), c.expected)
         << c.row << "," << c.column << "," << c.count;
     // Nothing beyond what was read is touched.
     EXPECT_EQ(buffer[static_cast<std::size_t>(c.expected)], '?');
@@ -159,6 +161,49 @@ TEST_F(PageCacheTest, FlushEmptiesTheCacheAndItsBudget) {
   EXPECT_EQ(m_cache.GetCount(), 0);
   EXPECT_EQ(m_cache.GetBudget(), 0);
   EXPECT_EQ(m_cache.GetPageData(a), nullptr);
+}
+
+// The same with a page file in a temporary folder: the cache reads through to it.
+class PageFileCacheTest : public PageCacheTest {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessary-pages-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
+    ASSERT_TRUE(m_database.OpenIn(m_folder, TRUE));
+    PageCacheTest::SetUp();
+  }
+  void TearDown() override {
+    PageCacheTest::TearDown();
+    m_database.CloseFile();
+    std::filesystem::remove_all(m_folder);
+  }
+
+  std::string InFile(CPageSymbol& page, int row, int count) {
+    std::string text(static_cast<std::size_t>(count), '?');
+    text.resize(static_cast<std::size_t>(m_database.ReadPageText(page, row, 0, count, text.data())));
+    return text;
+  }
+
+  std::string m_folder;
+};
+
+TEST_F(PageFileCacheTest, TextsLeaveTheCacheIntoThePageFileAndComeBackFromIt) {
+  CPageSymbol& a = MakePage("AAAA", 50);
+  CPageSymbol& b = MakePage("BBBB", 50);
+  CPageSymbol& c = MakePage("CCCC", 50);
+  ASSERT_EQ(Write(a, 3, 0, "saved on eviction"), 17);
+  EXPECT_EQ(InFile(a, 3, 17), std::string(17, ' '));  // changed in the cache only
+  Read(b, 0, 1);
+  Read(c, 0, 1);  // evicts A
+  EXPECT_FALSE(m_cache.IsCached(a));
+  EXPECT_EQ(InFile(a, 3, 17), "saved on eviction");
+  EXPECT_EQ(Read(a, 3, 17), "saved on eviction");
+
+  // A text written to the file while the page is not cached is what the cache loads.
+  ASSERT_EQ(m_database.WritePageText(b, 49, 70, 20, "written to the file"), 10);
+  EXPECT_FALSE(m_cache.IsCached(b));
+  EXPECT_EQ(Read(b, 49, 80).substr(70), "written to");
 }
 
 TEST(PageCacheBudget, UnitsOrASeventhOfTheMemoryWithinThirtyTwoBits) {

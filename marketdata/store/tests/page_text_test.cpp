@@ -91,18 +91,18 @@ TEST_F(PageTextTest, WithThePageFileTextsOutliveTheCacheAndTheStore) {
   Rows("BIGA", 99, 0, "saved on eviction");
   Rows("BIGB", 0, 0, "saved at the stop");
   Row("BIGC", 0, 0);  // evicts BIGA
-  EXPECT_FALSE(Server().PageCache()->IsCached(*Server().FindPage("BIGA")));
+  EXPECT_FALSE(Server().Pages().Cache()->IsCached(*Server().Symbols().FindPage("BIGA")));
   EXPECT_EQ(Row("BIGA", 0, 99), "saved on eviction");
 
   Restart(1, TRUE);
   EXPECT_EQ(Row("BIGA", 0, 99), "saved on eviction");
   EXPECT_EQ(Row("BIGB", 0, 0), "saved at the stop");
   CQZDFStream item;
-  EXPECT_TRUE(Server().PageDatabase()->FindItem("BIGB", &item));
+  EXPECT_TRUE(Server().Pages().Database()->FindItem("BIGB", &item));
   EXPECT_EQ(item.GetLength(), 8000);
   item.Close();
   ASSERT_TRUE(TessaryDelPageSymbol("BIGB"));
-  EXPECT_FALSE(Server().PageDatabase()->FindItem("BIGB", &item));
+  EXPECT_FALSE(Server().Pages().Database()->FindItem("BIGB", &item));
 
   Server().Stop();
   std::vector<std::string> files;
@@ -127,8 +127,8 @@ TEST_F(PageTextTest, TheIdleSaveGoesRoundThePageListTwentyAtATime) {
     tagQZIPageSymbol page = Page(ids.back().c_str(), ids.back().c_str(), "GRP1", 2, 1);
     ASSERT_TRUE(TessaryAddPageSymbol(&page));
   }
-  ASSERT_EQ(Server().PageList().size(), 50u);
-  auto listed = [&](std::size_t at) { return std::string(Server().PageList()[at].data(), 4); };
+  ASSERT_EQ(Server().Symbols().PageList().size(), 50u);
+  auto listed = [&](std::size_t at) { return std::string(Server().Symbols().PageList()[at].data(), 4); };
   for (std::size_t at : {19u, 20u, 45u}) Rows(listed(at).c_str(), 0, 0, "changed");
   clock.Advance(std::chrono::seconds(1199));
   EXPECT_EQ(TessaryOnIdle(), 0);  // too young: pages 0 to 19 visited
@@ -137,7 +137,8 @@ TEST_F(PageTextTest, TheIdleSaveGoesRoundThePageListTwentyAtATime) {
   std::vector<int> results;
   for (int call = 0; call < 5; ++call) results.push_back(TessaryOnIdle());
   EXPECT_EQ(results, (std::vector<int>{1, 0, 1, 0, 1}));
-  for (std::size_t at : {19u, 20u, 45u}) EXPECT_FALSE(Server().PageCache()->IsPageDirty(*Server().FindPage(listed(at).c_str())));
+  for (std::size_t at : {19u, 20u, 45u})
+    EXPECT_FALSE(Server().Pages().Cache()->IsPageDirty(*Server().Symbols().FindPage(listed(at).c_str())));
 
   // A short list is visited whole.
   Restart(0, TRUE);

@@ -149,7 +149,7 @@ TEST_P(QuoteUpdateTest, AppliesFieldUpdates) {
     }
     update.time = u.time;
     std::memcpy(update.status, u.status, std::strlen(u.status));
-    Server().ApplyQuoteFields(update);
+    Server().Quotes().ApplyQuoteFields(update);
   }
 
   EXPECT_EQ(std::memcmp(live, &c.expected, sizeof *live), 0);
@@ -198,7 +198,7 @@ TEST_F(StoreTest, SnapshotReplacesTheLiveRecordAndKeepsTheTicks) {
   snapshot.previousTotalVolume = 12345;
   snapshot.turnoverSum = 1.5f;
   snapshot.nominal = 1;
-  Server().ApplyQuoteSnapshot(snapshot);
+  Server().Quotes().ApplyQuoteSnapshot(snapshot);
   EXPECT_EQ(live->time, kT0);
   EXPECT_EQ(live->previous[0], 990);
   EXPECT_EQ(live->previous[2], 0);
@@ -239,11 +239,11 @@ TEST_F(StoreTest, LockCountsReferencesAndRefusesForeignRecords) {
   ASSERT_TRUE(TessaryLockQuoteRec(quote, &second));
   EXPECT_EQ(first, second);
   first->last = 4321;
-  Server().FindQuote("Q004")->SetChanged();
+  Server().Symbols().FindQuote("Q004")->SetChanged();
   TessaryUnlockQuoteRec(quote);
-  EXPECT_EQ(Server().FindQuote("Q004")->LockCount(), 1);
+  EXPECT_EQ(Server().Symbols().FindQuote("Q004")->LockCount(), 1);
   TessaryUnlockQuoteRec(quote);  // the last reference saves and frees the record
-  EXPECT_EQ(Server().FindQuote("Q004")->Live(), nullptr);
+  EXPECT_EQ(Server().Symbols().FindQuote("Q004")->Live(), nullptr);
   ASSERT_TRUE(TessaryLockQuoteRec(quote, &first));
   EXPECT_EQ(first->last, 4321);
   TessaryUnlockQuoteRec(quote);

@@ -80,7 +80,7 @@ inline Notice Describe(std::uint32_t code, std::intptr_t record) {
       break;
     }
     case QIN_SERVERTIME:
-      text = "time " + std::to_string(record) + " store " + std::to_string(CDataServer::Instance().GetServerTime());
+      text = "time " + std::to_string(record) + " store " + std::to_string(CDataServer::Instance().Quotes().GetServerTime());
       break;
     case QIN_PAGEBATCHEND: {
       const auto* batch = reinterpret_cast<const tagQZIPageBatchNotify*>(record);

@@ -130,18 +130,18 @@ TEST_F(StoreTest, SymbolsQuotesSlotsAndTicksPersistAcrossARestart) {
   update.ids[1] = 18;
   update.values[1] = 400;
   update.time = LocalTime(10, 0, 0);
-  Server().ApplyQuoteFields(update);
+  Server().Quotes().ApplyQuoteFields(update);
   update.values[0] = 8130;
   update.time = LocalTime(10, 2, 0);
-  Server().ApplyQuoteFields(update);
+  Server().Quotes().ApplyQuoteFields(update);
 
   Restart();
 
-  EXPECT_EQ(ItemNames(Server().SymbolFile()),
+  EXPECT_EQ(ItemNames(Server().Symbols().SymbolFile()),
             (std::vector<std::string>{"A_RegSymbol", "E_HKSE", "G_IDX1", "P_HK010000000001IDX1,3,12",
                                       "Q_0005HSBC      HKSE", "Q_EURUEURUSD    frex", "Q_HSI HSI       HKSE",
                                       "T_TPL1"}));
-  EXPECT_EQ(ItemNames(Server().TickFile()), (std::vector<std::string>{"0005", "EURU", "HSI"}));
+  EXPECT_EQ(ItemNames(Server().Quotes().TickFile()), (std::vector<std::string>{"0005", "EURU", "HSI"}));
 
   // Before it is read, the index is what its name says: kind 3 of "HKSE".
   EXPECT_EQ(TessaryGetNumberOfQuoteSymbol("indx", 0), 0);
@@ -198,7 +198,7 @@ TEST_F(StoreTest, SlotsStartBlankAndRefuseNumbersOutside0To15) {
 TEST_F(StoreTest, AddingKnownSymbolsReplacesOnlyWhatMayChange) {
   tagQZIPageSymbol page = Page("HK01", "0000000001", "IDX1");
   ASSERT_TRUE(TessaryAddPageSymbol(&page));
-  CPageSymbol* stored = Server().FindPage("HK01");
+  CPageSymbol* stored = Server().Symbols().FindPage("HK01");
   stored->m_dwFlags &= ~CQZSymbolBase::kChanged;
   ASSERT_TRUE(TessaryAddPageSymbol(&page));
   EXPECT_FALSE(stored->IsChanged());
@@ -252,7 +252,7 @@ TEST_F(StoreTest, SegmentedPagesHaveThreeSegmentsOf24Rows) {
   const tagQZIPageSymbol* stored = TessaryGetPageSymbol("SEG1");
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->rowsPerSegment, 24);
-  CPageSymbol* symbol = Server().FindPage("SEG1");
+  CPageSymbol* symbol = Server().Symbols().FindPage("SEG1");
   EXPECT_TRUE(symbol->IsChanged());
   EXPECT_EQ(symbol->TotalRows(), 72);
   int segment = -1;
@@ -263,7 +263,7 @@ TEST_F(StoreTest, SegmentedPagesHaveThreeSegmentsOf24Rows) {
   EXPECT_FALSE(symbol->FrameRowToSegmentRow(72, segment, row));
   EXPECT_EQ(TessaryMapSegmentToFrameRow("SEG1", 2), 48);
   Restart();  // saved again with 24
-  EXPECT_FALSE(Server().FindPage("SEG1")->IsChanged());
+  EXPECT_FALSE(Server().Symbols().FindPage("SEG1")->IsChanged());
 
   tagQZIPageSymbol plain = Page("PLN1", "P1", "G1");
   ASSERT_TRUE(TessaryAddPageSymbol(&plain));
@@ -339,7 +339,7 @@ TEST_F(StoreTest, RemovedRecordsStayReadableUntilTheStoreStops) {
   Restart();
   EXPECT_EQ(TessaryGetQuoteSymbol("0005"), nullptr);
   EXPECT_EQ(TessaryGetNumberOfPageSymbol(nullptr, 0), 0);
-  EXPECT_TRUE(ItemNames(Server().TickFile()).empty());
+  EXPECT_TRUE(ItemNames(Server().Quotes().TickFile()).empty());
 }
 
 TEST_F(StoreTest, StoredSectorCountsAreBoundedByTheItem) {

@@ -9,7 +9,7 @@ class TickStoreTest : public StoreTest {
     StoreTest::SetUp();
     tagQZIQuoteSymbol def = Quote("T001", 3);
     ASSERT_TRUE(TessaryAddQuoteSymbol(&def));
-    m_quote = Server().FindQuote("T001");
+    m_quote = Server().Symbols().FindQuote("T001");
     ASSERT_NE(m_quote, nullptr);
   }
 
@@ -22,12 +22,12 @@ class TickStoreTest : public StoreTest {
     return tick;
   }
 
-  void AddLive(const Stru_TickRec& tick) { Server().TickFile().AddTick(*m_quote, tick); }
+  void AddLive(const Stru_TickRec& tick) { Server().Quotes().TickFile().AddTick(*m_quote, tick); }
 
   TickItemHeader ItemHeader(int* length = nullptr) {
     CQZDFStream stream;
     TickItemHeader header{};
-    EXPECT_TRUE(Server().TickFile().FindItem("T001", &stream));
+    EXPECT_TRUE(Server().Quotes().TickFile().FindItem("T001", &stream));
     stream.Read(&header, sizeof header);
     if (length) *length = stream.GetLength();
     return header;
@@ -40,7 +40,7 @@ class TickStoreTest : public StoreTest {
     block.start = start;
     block.count = static_cast<std::int32_t>(ticks.size());
     block.ticks = ticks.data();
-    Server().ApplyTickHistory(block);
+    Server().Quotes().ApplyTickHistory(block);
   }
 
   static std::vector<Stru_TickRec> Series(int count, std::int32_t firstTime, std::int32_t step, int firstPrice) {
@@ -153,7 +153,7 @@ TEST_F(TickStoreTest, MalformedHistoryBlocksAreRefusedBeforeTheItemGrows) {
     block.start = c.start;
     block.count = c.count;
     block.ticks = ticks.data();
-    Server().ApplyTickHistory(block);
+    Server().Quotes().ApplyTickHistory(block);
   }
   int after = 0;
   ItemHeader(&after);
@@ -173,9 +173,9 @@ TEST_F(TickStoreTest, MoreMinutesThanADayHasAreRebuiltWhole) {
 
 TEST_F(TickStoreTest, TicksGoStaleEightHoursAfterTheLastOne) {
   for (const Stru_TickRec& tick : Series(3, LocalTime(10, 0, 0), 1, 1000)) AddLive(tick);
-  Server().SetServerTime(LocalTime(17, 0, 0));
+  Server().Quotes().SetServerTime(LocalTime(17, 0, 0));
   EXPECT_EQ(TessaryGetNumberOfQuoteTick("T001"), 3);
-  Server().SetServerTime(LocalTime(19, 0, 0));
+  Server().Quotes().SetServerTime(LocalTime(19, 0, 0));
   EXPECT_EQ(TessaryGetNumberOfQuoteTick("T001"), 0);
   EXPECT_EQ(TessaryGetNumberOfMinQuoteTick("T001"), 0);
   EXPECT_EQ(TessaryGetNumberOfQuoteTick("T001"), 0);

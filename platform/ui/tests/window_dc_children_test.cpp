@@ -33,4 +33,18 @@ TEST(WindowDCChildren, AWindowWithChildrenKeepsOneBufferOfItsOwnSize) {
   EXPECT_EQ(buffer->Image().pixelColor(3, 4), QColor(10, 20, 30));
 }
 
+// Asking a window with children to paint before it has a buffer makes none
+// and touches no child.
+TEST(WindowDCChildren, InvalidatingAWindowWithChildrenBeforeItsBufferIsHarmless) {
+  QWidget window;
+  window.resize(30, 20);
+  auto* label = new QLabel("x", &window);
+  new QObject(&window);
+  const RECT rect{1, 1, 5, 5};
+  InvalidateRect(&window, &rect);
+  InvalidateRect(&window);
+  EXPECT_EQ(label->text(), "x");
+  EXPECT_EQ(WindowBackBuffer::Of(&window)->Widget(), &window);
+}
+
 }  // namespace

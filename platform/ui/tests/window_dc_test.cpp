@@ -81,23 +81,18 @@ TEST(WindowDC, DrawingOutsidePaintingIsShownWithoutPaintingAndASecondXorRestores
   EXPECT_EQ(Screen(window), before);
 }
 
-}  // namespace
-
-namespace {
-
-TEST(WindowDC, AWindowWithChildWidgetsKeepsOneBuffer) {
-  QWidget window;
-  window.resize(40, 30);
-  auto* child = new QWidget(&window);  // made before the buffer
-  child->setGeometry(30, 20, 5, 5);
+// Drawn on before it ever painted: the window still paints its own picture
+// first, then the drawing shows over it.
+TEST(WindowDC, AWindowThatNeverPaintedPaintsBeforeADrawingIsShown) {
+  PaintedWindow window;
   {
-    platform::CClientDC dc(&window);
-    dc.FillSolidRect(platform::RECT{0, 0, 10, 10}, platform::RGB(255, 0, 0));
+    CClientDC dc(&window);
+    dc.SetPixel(3, 4, RGB(255, 0, 0));
   }
-  platform::WindowBackBuffer* buffer = platform::WindowBackBuffer::Of(&window);
-  ASSERT_NE(buffer, nullptr);
-  EXPECT_EQ(platform::WindowBackBuffer::Of(&window), buffer);
-  EXPECT_EQ(buffer->Image().pixelColor(5, 5), QColor(255, 0, 0));
+  window.show();
+  Pump();
+  EXPECT_GE(window.paints, 1);
+  EXPECT_EQ(Screen(window).pixelColor(10, 10), QColor(90, 120, 200));
 }
 
 }  // namespace

@@ -26,4 +26,20 @@ TEST(ProgramStrings, EveryQuoteFieldHasThreeLanguages) {
   EXPECT_EQ(program.LoadString(12128, Language::SimplifiedChinese), "现货报价,2,X99.9999/99");
 }
 
+TEST(ProgramStrings, TheShellsMessagesAndDialogTextsHaveThreeLanguages) {
+  qelres::RegisterProgramStrings();
+  const platform::ResourceModule& program = platform::ProgramModule();
+  for (std::uint32_t id : {qelres::kMsgNoWebBrowser, qelres::kWaitMessage, qelres::kWarningCaption,
+                           qelres::kWarningLine1, qelres::kWarningLine2, qelres::kWarningLine3,
+                           qelres::kWarningDontShow, qelres::kWarningContinue}) {
+    const std::string english = program.LoadString(id, Language::English);
+    EXPECT_FALSE(english.empty()) << id;
+    EXPECT_NE(program.LoadString(id, Language::TraditionalChinese), english) << id;
+    EXPECT_NE(program.LoadString(id, Language::SimplifiedChinese), english) << id;
+  }
+  EXPECT_NE(program.LoadString(qelres::kMsgNoWebBrowser, Language::English).find("the embedded web browser"),
+            std::string::npos);
+  EXPECT_EQ(program.LoadString(qelres::kWaitMessage, Language::SimplifiedChinese), "储存系统资料中,请稍候...");
+}
+
 }  // namespace

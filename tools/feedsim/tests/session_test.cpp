@@ -157,7 +157,7 @@ TEST_F(SessionTest, LogShowsRequestsInUtf8WithoutThePassword) {
   session.OnBytes(Wrapped("HPa0210" + kUser + "demo            "));
   session.OnBytes(Wrapped("HX\xA4\xA4\xA4"));
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "request: HPa0210" + kUser + std::string(16, '*'));
+  EXPECT_EQ(lines[0], "request: HPa0210" + kUser + "(password)");
   EXPECT_EQ(lines[1], "not a request: HX\xE4\xB8\xAD\xEF\xBF\xBD");
 }
 

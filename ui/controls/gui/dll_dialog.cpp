@@ -22,9 +22,10 @@ int CQZDllDialog::DoModal() {
   const larkwin::FoundTemplate found = LoadTemplate(m_templateName);
   m_templateName.clear();
   if (!found.dialog) return -1;
+  m_ended = false;
   Build(found);
-  const int result = exec();
-  return result;
+  if (m_ended) return result();
+  return exec();
 }
 
 BOOL CQZDllDialog::Create(const char* templateName, QWidget* parent) {
@@ -56,7 +57,10 @@ void CQZDllDialog::Build(const larkwin::FoundTemplate& found) {
   OnInitDialog();
 }
 
-void CQZDllDialog::EndDialog(int result) { done(result); }
+void CQZDllDialog::EndDialog(int result) {
+  m_ended = true;
+  done(result);
+}
 
 QWidget* CQZDllDialog::GetDlgItem(int id) const { return platform::FindDlgItem(this, id); }
 

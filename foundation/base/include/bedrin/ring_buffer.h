@@ -47,15 +47,18 @@ class QZ_EXPORT CQZRingBuffer {
   bool m_overwrite = false;
 };
 
-// The same ring with a lock around each operation but Create and
-// GetBufferSize, for a socket thread and the user-interface thread. A peek
-// and a purge are two lock holds: a caller that needs them together must be
-// the only reader.
-class QZ_EXPORT CQZMtRingBuffer : public CQZRingBuffer {
+// The same ring with a lock around each operation, for a socket thread and
+// the user-interface thread. It holds a plain ring rather than being one, so
+// no unlocked operation can be reached through it. A peek and a purge are
+// two lock holds: a caller that needs them together must be the only reader.
+class QZ_EXPORT CQZMtRingBuffer {
  public:
   CQZMtRingBuffer();
-  ~CQZMtRingBuffer() override;
+  ~CQZMtRingBuffer();
+  CQZMtRingBuffer(const CQZMtRingBuffer&) = delete;
+  CQZMtRingBuffer& operator=(const CQZMtRingBuffer&) = delete;
 
+  bool Create(std::uint32_t size, bool overwrite);
   void Destroy();
   std::uint32_t Read(void* destination, std::uint32_t count, bool remove = true);
   void Purge(std::uint32_t count);
@@ -63,7 +66,9 @@ class QZ_EXPORT CQZMtRingBuffer : public CQZRingBuffer {
   std::uint32_t GetQueuedByteCount() const;
   std::uint32_t GetFreeByteCount() const;
   bool AdjustBufferSize(std::uint32_t size);
+  std::uint32_t GetBufferSize() const;
 
  private:
   mutable std::mutex m_lock;
+  CQZRingBuffer m_ring;
 };

@@ -27,5 +27,7 @@ QZ_EXPORT void SetEditFocus(QWidget* control);
 // The horizontal dialog base unit: the average character width of the
 // widget's font (the application's when null).
 QZ_EXPORT int DialogBaseUnitX(const QWidget* widget = nullptr);
+// The vertical one: the height of a line of that font.
+QZ_EXPORT int DialogBaseUnitY(const QWidget* widget = nullptr);
 
 }  // namespace platform

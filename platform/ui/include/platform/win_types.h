@@ -38,6 +38,21 @@ inline constexpr DWORD WS_GROUP = 0x00020000;
 inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr DWORD kControlStyleMask = 0x0000FFFF;  // the bits each window class reads its own way
 
+// Show commands, and the placement flag of a window minimised from maximised.
+inline constexpr UINT SW_HIDE = 0;
+inline constexpr UINT SW_SHOWNORMAL = 1;
+inline constexpr UINT SW_SHOWMINIMIZED = 2;
+inline constexpr UINT SW_SHOWMAXIMIZED = 3;
+inline constexpr UINT SW_SHOWNOACTIVATE = 4;
+inline constexpr UINT SW_SHOW = 5;
+inline constexpr UINT SW_MINIMIZE = 6;
+inline constexpr UINT SW_SHOWMINNOACTIVE = 7;
+inline constexpr UINT SW_SHOWNA = 8;
+inline constexpr UINT SW_RESTORE = 9;
+inline constexpr UINT SW_SHOWDEFAULT = 10;
+inline constexpr UINT SW_FORCEMINIMIZE = 11;
+inline constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
+
 // Messages.
 inline constexpr UINT WM_CANCELMODE = 0x001F;
 inline constexpr UINT WM_KEYDOWN = 0x0100;

@@ -46,6 +46,8 @@ class QZ_EXPORT WindowBackBuffer {
   QImage m_image;
   QRegion m_shown;    // drawn outside painting, waiting to be shown as it is
   QRegion m_invalid;  // waiting for the window to paint it
+  QRegion m_painted;  // holds the window's own painting (a window that never
+                      // painted there paints before a drawing is shown)
 };
 
 // Inside a paint event: draws into the window's buffer, clipped to the region

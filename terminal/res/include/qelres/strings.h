@@ -12,6 +12,20 @@ inline constexpr int kQuoteFieldCount = 29;
 // Colour schemes 1 to 4 by name: "White palette" and on.
 inline constexpr std::uint32_t kColorSchemeNameFirst = 12902;
 
+// Messages.
+inline constexpr std::uint32_t kMsgNoWebBrowser = 12080;
+
+// Texts of the shell's small dialogs: the wait dialog (210) and the system
+// warning (218).
+inline constexpr std::uint32_t kWaitMessage = 21001;
+inline constexpr std::uint32_t kWarningCaption = 21800;
+inline constexpr std::uint32_t kWarningLine1 = 21801;
+inline constexpr std::uint32_t kWarningLine2 = 21802;
+inline constexpr std::uint32_t kWarningLine3 = 21803;
+inline constexpr std::uint32_t kWarningDontShow = 21804;
+inline constexpr std::uint32_t kWarningContinue = 21805;
+inline constexpr std::uint32_t kWarningCancel = 21806;
+
 // Adds the terminal's strings in its three languages to the program's table;
 // once per process, later calls do nothing.
 QZ_EXPORT void RegisterProgramStrings();

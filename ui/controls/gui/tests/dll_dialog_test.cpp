@@ -54,6 +54,29 @@ TEST_F(LibraryDialog, ModalFromTheLibraryWhileTheProgramIsCurrent) {
   EXPECT_EQ(dialog.DoModal(), -1) << "the template is gone after a showing";
 }
 
+// Ends from its initialisation.
+class SelfEndingDialog : public CQZDllDialog {
+ public:
+  using CQZDllDialog::CQZDllDialog;
+
+ protected:
+  BOOL OnInitDialog() override {
+    EndDialog(platform::IDCANCEL);
+    return TRUE;
+  }
+};
+
+TEST_F(LibraryDialog, EndedInItsInitialisationItReturnsWithoutALoop) {
+  SelfEndingDialog dialog(&m_library, kTemplate, nullptr);
+  bool loopRan = false;
+  QTimer::singleShot(0, [&] { loopRan = true; });
+  EXPECT_EQ(dialog.DoModal(), platform::IDCANCEL);
+  EXPECT_FALSE(loopRan);
+  EXPECT_FALSE(dialog.isVisible());
+  QApplication::processEvents();
+  EXPECT_TRUE(loopRan);
+}
+
 TEST_F(LibraryDialog, MissingTemplate) {
   CQZDllDialog modal(&m_library, kTemplate + 1, nullptr);
   EXPECT_EQ(modal.DoModal(), -1);

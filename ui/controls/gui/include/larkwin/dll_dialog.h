@@ -24,7 +24,9 @@ class QZ_EXPORT CQZDllDialog : public QDialog, public platform::WidgetWindow {
   explicit CQZDllDialog(platform::ModuleHandle module);
   ~CQZDllDialog() override;
 
-  // The id that ended the dialog, or -1 when its template was not found.
+  // The id that ended the dialog, or -1 when its template was not found. A
+  // dialog that ends itself in OnInitDialog returns at once, without
+  // running a loop.
   virtual int DoModal();
   // The modeless dialog from the template of that name (or integer id) in
   // the module; FALSE when it is not found.
@@ -56,4 +58,5 @@ class QZ_EXPORT CQZDllDialog : public QDialog, public platform::WidgetWindow {
   platform::ModuleHandle m_module;
   platform::ModuleHandle m_templateModule = nullptr;
   std::string m_templateName;
+  bool m_ended = false;
 };

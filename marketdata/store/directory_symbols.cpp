@@ -1,8 +1,8 @@
-// Pages, page groups, page templates and exchanges of the data service.
+// Pages, page groups, page templates and exchanges of the symbol directory.
 #include <algorithm>
 #include <cstring>
 
-#include "data_server.h"
+#include "symbol_directory.h"
 #include "symbol_names.h"
 
 namespace {
@@ -15,41 +15,41 @@ void* Key(const CQZSymbolBase& symbol) { return const_cast<void*>(symbol.RecordA
 
 // Lookups.
 
-const tagQZIPageSymbol* CDataServer::GetPage(const char* id) {
+const tagQZIPageSymbol* CSymbolDirectory::GetPage(const char* id) {
   CPageSymbol* page = FindLoaded<CPageSymbol>(kPages, id);
   return page ? &page->Rec() : nullptr;
 }
 
-const tagQZIPageSymbol* CDataServer::GetExtPage(const char* extId) {
+const tagQZIPageSymbol* CSymbolDirectory::GetExtPage(const char* extId) {
   CPageSymbol* page = FindLoaded<CPageSymbol>(kPagesByExtId, extId);
   return page ? &page->Rec() : nullptr;
 }
 
-CPageSymbol* CDataServer::FindPage(const char* id) { return FindLoaded<CPageSymbol>(kPages, id); }
+CPageSymbol* CSymbolDirectory::FindPage(const char* id) { return FindLoaded<CPageSymbol>(kPages, id); }
 
-const tagQZIPageGroupSymbol* CDataServer::GetPageGroup(const char* code) {
+const tagQZIPageGroupSymbol* CSymbolDirectory::GetPageGroup(const char* code) {
   CPageGroupSymbol* group = FindLoaded<CPageGroupSymbol>(kPageGroups, code);
   return group ? &group->Rec() : nullptr;
 }
 
-const tagQZIPageTemplateSymbol* CDataServer::GetTemplate(const char* id) {
+const tagQZIPageTemplateSymbol* CSymbolDirectory::GetTemplate(const char* id) {
   CPageTemplateSymbol* pageTemplate = FindLoaded<CPageTemplateSymbol>(kTemplates, id);
   return pageTemplate ? &pageTemplate->Rec() : nullptr;
 }
 
-const tagQZIExchangeSymbol* CDataServer::GetExchange(const char* code) {
+const tagQZIExchangeSymbol* CSymbolDirectory::GetExchange(const char* code) {
   CExchangeSymbol* exchange = FindLoaded<CExchangeSymbol>(kExchanges, code);
   return exchange ? &exchange->Rec() : nullptr;
 }
 
 // Pages.
 
-BOOL CDataServer::AddPage(const tagQZIPageSymbol& page) {
+BOOL CSymbolDirectory::AddPage(const tagQZIPageSymbol& page) {
   if (!Ready(kPages)) return FALSE;
   if (!tessary::InCodeAlphabet(page.id, kSymbolCodeLength) || !tessary::InCodeAlphabet(page.extId, 4) ||
       !tessary::InCodeAlphabet(page.groupCode, kSymbolCodeLength) || tessary::IsZeroCode(page.id))
     return FALSE;
-  std::lock_guard hold(TableOf(kPages)->m_lock);
+  std::lock_guard hold(*TableOf(kPages));
   if (CPageSymbol* existing = TableOf(kPages)->Find<CPageSymbol>(page.id)) {
     if (!existing->Load()) return FALSE;
     // Only the name of a known page is taken over.
@@ -58,11 +58,11 @@ BOOL CDataServer::AddPage(const tagQZIPageSymbol& page) {
       existing->SetChanged();
     }
   } else {
-    auto made = std::make_unique<CPageSymbol>(&m_symbolFile, &TableOf(kPages)->m_lock, page,
+    auto made = std::make_unique<CPageSymbol>(&m_symbolFile, TableOf(kPages), page,
                                               tessary::PageItemKey(page));
     if (!m_symbolFile.CreateItem(tessary::kPagePrefix, made->ItemKey(), &page, sizeof page)) return FALSE;
     CPageSymbol* symbol = Adopt(std::move(made));
-    PageAdded(*symbol);
+    m_texts.PageAdded(*symbol);
     symbol->SetLoaded();
     if (!TableOf(kPages)->AddEntry(symbol->Rec().id, Key(*symbol))) {
       Discard(symbol);
@@ -74,24 +74,17 @@ BOOL CDataServer::AddPage(const tagQZIPageSymbol& page) {
   return TRUE;
 }
 
-BOOL CDataServer::RemovePage(const char* id) {
-  if (!Ready(kPages) || !id) return FALSE;
-  std::lock_guard hold(TableOf(kPages)->m_lock);
-  CPageSymbol* page = TableOf(kPages)->Find<CPageSymbol>(id);
-  if (!page) return TRUE;
-  if (!m_symbolFile.RemoveItem(tessary::kPagePrefix, page->ItemKey())) return FALSE;
-  PageRemoved(*page);
-  TableOf(kPages)->RemoveEntry(page->Rec().id);
-  if (TableOf(kPagesByExtId)->Find<CPageSymbol>(page->Rec().extId) == page)
-    TableOf(kPagesByExtId)->RemoveEntry(page->Rec().extId);
-  Retire(page);
+BOOL CSymbolDirectory::RemovePage(const char* id) {
+  if (!RemoveNamed<CPageSymbol>(kPages, kPagesByExtId, &tagQZIPageSymbol::extId, tessary::kPagePrefix, id,
+                                [&](CPageSymbol& page) { m_texts.PageRemoved(page); }))
+    return FALSE;
   RebuildPageList();
   return TRUE;
 }
 
-int CDataServer::CountPages(const char* groupCode, int sector) {
+int CSymbolDirectory::CountPages(const char* groupCode, int sector) {
   if (!Ready(kPages)) return 0;
-  std::lock_guard hold(TableOf(kPages)->m_lock);
+  std::lock_guard hold(*TableOf(kPages));
   const auto wanted = static_cast<std::uint16_t>(sector);
   if (!groupCode && wanted == 0) return TableOf(kPages)->GetNumberOfEntries();
   int count = 0;
@@ -104,9 +97,9 @@ int CDataServer::CountPages(const char* groupCode, int sector) {
   return count;
 }
 
-BOOL CDataServer::ListPages(char* buffer, const char* groupCode, int sector, bool extended) {
+BOOL CSymbolDirectory::ListPages(char* buffer, const char* groupCode, int sector, bool extended) {
   if (!Ready(kPages) || !buffer) return FALSE;
-  std::lock_guard hold(TableOf(kPages)->m_lock);
+  std::lock_guard hold(*TableOf(kPages));
   const auto wanted = static_cast<std::uint16_t>(sector);
   TableOf(kPages)->ForEach<tagQZIPageSymbol>([&](const tagQZIPageSymbol& page) {
     if (groupCode && std::memcmp(page.groupCode, groupCode, kSymbolCodeLength) != 0) return;
@@ -123,7 +116,7 @@ BOOL CDataServer::ListPages(char* buffer, const char* groupCode, int sector, boo
   return TRUE;
 }
 
-int CDataServer::MapSegmentToFrameRow(const char* id, int segment) {
+int CSymbolDirectory::MapSegmentToFrameRow(const char* id, int segment) {
   CPageSymbol* page = FindPage(id);
   if (!page || segment < 0 || segment >= kPageSegments) return 0;
   return page->FirstFrameRowOfSegment(segment);
@@ -132,16 +125,16 @@ int CDataServer::MapSegmentToFrameRow(const char* id, int segment) {
 // Page groups and exchanges.
 
 template <class Symbol, class Record>
-BOOL CDataServer::AddSectorSymbol(Table table, std::string_view prefix, const Record& record) {
+BOOL CSymbolDirectory::AddSectorSymbol(Table table, std::string_view prefix, const Record& record) {
   if (!Ready(table) || !tessary::InCodeAlphabet(record.code, kSymbolCodeLength)) return FALSE;
-  std::lock_guard hold(TableOf(table)->m_lock);
+  std::lock_guard hold(*TableOf(table));
   if (TableOf(table)->template Find<Symbol>(record.code)) return TRUE;
   // Sector definitions come only one by one, after the symbol.
   Record rec = record;
   rec.sectorCount = 0;
   rec.sectorDefs = 0;
   if (!m_symbolFile.CreateItem(prefix, Code(rec.code), &rec, sizeof rec)) return FALSE;
-  Symbol* symbol = Adopt(std::make_unique<Symbol>(&m_symbolFile, &TableOf(table)->m_lock, rec));
+  Symbol* symbol = Adopt(std::make_unique<Symbol>(&m_symbolFile, TableOf(table), rec));
   symbol->SetLoaded();
   if (!TableOf(table)->AddEntry(symbol->Rec().code, Key(*symbol))) {
     Discard(symbol);
@@ -150,17 +143,17 @@ BOOL CDataServer::AddSectorSymbol(Table table, std::string_view prefix, const Re
   return TRUE;
 }
 
-BOOL CDataServer::AddPageGroup(const tagQZIPageGroupSymbol& group) {
+BOOL CSymbolDirectory::AddPageGroup(const tagQZIPageGroupSymbol& group) {
   return AddSectorSymbol<CPageGroupSymbol>(kPageGroups, tessary::kPageGroupPrefix, group);
 }
 
-BOOL CDataServer::AddExchange(const tagQZIExchangeSymbol& exchange) {
+BOOL CSymbolDirectory::AddExchange(const tagQZIExchangeSymbol& exchange) {
   return AddSectorSymbol<CExchangeSymbol>(kExchanges, tessary::kExchangePrefix, exchange);
 }
 
-BOOL CDataServer::RemoveByCode(Table table, std::string_view prefix, const char* code) {
+BOOL CSymbolDirectory::RemoveByCode(Table table, std::string_view prefix, const char* code) {
   if (!Ready(table) || !code) return FALSE;
-  std::lock_guard hold(TableOf(table)->m_lock);
+  std::lock_guard hold(*TableOf(table));
   void* record = nullptr;
   if (!TableOf(table)->LookUp(code, record)) return TRUE;
   auto found = m_symbols.find(record);
@@ -171,15 +164,15 @@ BOOL CDataServer::RemoveByCode(Table table, std::string_view prefix, const char*
   return TRUE;
 }
 
-BOOL CDataServer::RemovePageGroup(const char* code) { return RemoveByCode(kPageGroups, tessary::kPageGroupPrefix, code); }
+BOOL CSymbolDirectory::RemovePageGroup(const char* code) { return RemoveByCode(kPageGroups, tessary::kPageGroupPrefix, code); }
 
-BOOL CDataServer::RemoveExchange(const char* code) { return RemoveByCode(kExchanges, tessary::kExchangePrefix, code); }
+BOOL CSymbolDirectory::RemoveExchange(const char* code) { return RemoveByCode(kExchanges, tessary::kExchangePrefix, code); }
 
 template <class Symbol>
-BOOL CDataServer::EditSectors(Table table, const char* code, const tagQZISectorDef* append) {
+BOOL CSymbolDirectory::EditSectors(Table table, const char* code, const tagQZISectorDef* append) {
   if (!Ready(table) || !code) return FALSE;
   if (append && (append->sector == 0 || append->name[0] == 0)) return FALSE;
-  std::lock_guard hold(TableOf(table)->m_lock);
+  std::lock_guard hold(*TableOf(table));
   Symbol* symbol = TableOf(table)->template Find<Symbol>(code);
   if (!symbol || !symbol->Load()) return append ? FALSE : TRUE;
   if (append)
@@ -189,24 +182,24 @@ BOOL CDataServer::EditSectors(Table table, const char* code, const tagQZISectorD
   return TRUE;
 }
 
-BOOL CDataServer::ClearPageGroupSectors(const char* code) {
+BOOL CSymbolDirectory::ClearPageGroupSectors(const char* code) {
   return EditSectors<CPageGroupSymbol>(kPageGroups, code, nullptr);
 }
 
-BOOL CDataServer::AddPageGroupSector(const char* code, const tagQZISectorDef& sector) {
+BOOL CSymbolDirectory::AddPageGroupSector(const char* code, const tagQZISectorDef& sector) {
   return EditSectors<CPageGroupSymbol>(kPageGroups, code, &sector);
 }
 
-BOOL CDataServer::ClearExchangeSectors(const char* code) {
+BOOL CSymbolDirectory::ClearExchangeSectors(const char* code) {
   return EditSectors<CExchangeSymbol>(kExchanges, code, nullptr);
 }
 
-BOOL CDataServer::AddExchangeSector(const char* code, const tagQZISectorDef& sector) {
+BOOL CSymbolDirectory::AddExchangeSector(const char* code, const tagQZISectorDef& sector) {
   return EditSectors<CExchangeSymbol>(kExchanges, code, &sector);
 }
 
-std::span<const tagQZISectorDef> CDataServer::SectorDefinitions(const void* groupOrExchange) {
-  if (!IsRunning()) return {};
+std::span<const tagQZISectorDef> CSymbolDirectory::SectorDefinitions(const void* groupOrExchange) {
+  if (!m_notifier.IsRunning()) return {};
   auto found = m_symbols.find(groupOrExchange);
   if (found == m_symbols.end()) return {};
   if (auto* group = dynamic_cast<CPageGroupSymbol*>(found->second.get())) return group->Sectors();
@@ -214,18 +207,18 @@ std::span<const tagQZISectorDef> CDataServer::SectorDefinitions(const void* grou
   return {};
 }
 
-int CDataServer::CountPageGroups() { return Ready(kPageGroups) ? TableOf(kPageGroups)->GetNumberOfEntries() : 0; }
+int CSymbolDirectory::CountPageGroups() { return Ready(kPageGroups) ? TableOf(kPageGroups)->GetNumberOfEntries() : 0; }
 
-int CDataServer::CountTemplates() { return Ready(kTemplates) ? TableOf(kTemplates)->GetNumberOfEntries() : 0; }
+int CSymbolDirectory::CountTemplates() { return Ready(kTemplates) ? TableOf(kTemplates)->GetNumberOfEntries() : 0; }
 
-int CDataServer::CountExchanges() { return Ready(kExchanges) ? TableOf(kExchanges)->GetNumberOfEntries() : 0; }
+int CSymbolDirectory::CountExchanges() { return Ready(kExchanges) ? TableOf(kExchanges)->GetNumberOfEntries() : 0; }
 
 namespace {
 
 // Writes the first four bytes of every record after the kind: its code.
 BOOL ListCodes(CSymbolTable& table, char* buffer) {
   if (!buffer) return FALSE;
-  std::lock_guard hold(table.m_lock);
+  std::lock_guard hold(table);
   table.ForEachRecord([&](void* record) {
     std::memcpy(buffer, static_cast<const char*>(record) + sizeof(std::int32_t), kSymbolCodeLength);
     buffer += kSymbolCodeLength;
@@ -235,24 +228,24 @@ BOOL ListCodes(CSymbolTable& table, char* buffer) {
 
 }  // namespace
 
-BOOL CDataServer::ListPageGroups(char* buffer) { return Ready(kPageGroups) && ListCodes(*TableOf(kPageGroups), buffer); }
+BOOL CSymbolDirectory::ListPageGroups(char* buffer) { return Ready(kPageGroups) && ListCodes(*TableOf(kPageGroups), buffer); }
 
-BOOL CDataServer::ListTemplates(char* buffer) { return Ready(kTemplates) && ListCodes(*TableOf(kTemplates), buffer); }
+BOOL CSymbolDirectory::ListTemplates(char* buffer) { return Ready(kTemplates) && ListCodes(*TableOf(kTemplates), buffer); }
 
-BOOL CDataServer::ListExchanges(char* buffer) { return Ready(kExchanges) && ListCodes(*TableOf(kExchanges), buffer); }
+BOOL CSymbolDirectory::ListExchanges(char* buffer) { return Ready(kExchanges) && ListCodes(*TableOf(kExchanges), buffer); }
 
 // Page templates.
 
-BOOL CDataServer::AddTemplate(const tagQZIPageTemplateSymbol& pageTemplate, const char* pageIds) {
+BOOL CSymbolDirectory::AddTemplate(const tagQZIPageTemplateSymbol& pageTemplate, const char* pageIds) {
   if (!Ready(kTemplates) || !tessary::InCodeAlphabet(pageTemplate.id, kSymbolCodeLength)) return FALSE;
   {
-    std::lock_guard hold(TableOf(kTemplates)->m_lock);
+    std::lock_guard hold(*TableOf(kTemplates));
     if (!TableOf(kTemplates)->Find<CPageTemplateSymbol>(pageTemplate.id)) {
       if (!m_symbolFile.CreateItem(tessary::kTemplatePrefix, Code(pageTemplate.id), &pageTemplate,
                                    sizeof pageTemplate))
         return FALSE;
       auto* symbol =
-          Adopt(std::make_unique<CPageTemplateSymbol>(&m_symbolFile, &TableOf(kTemplates)->m_lock, pageTemplate));
+          Adopt(std::make_unique<CPageTemplateSymbol>(&m_symbolFile, TableOf(kTemplates), pageTemplate));
       symbol->SetLoaded();
       if (!TableOf(kTemplates)->AddEntry(symbol->Rec().id, Key(*symbol))) {
         Discard(symbol);
@@ -262,7 +255,7 @@ BOOL CDataServer::AddTemplate(const tagQZIPageTemplateSymbol& pageTemplate, cons
   }
   // The templates' section is left before the pages' is taken.
   if (pageIds && Ready(kPages)) {
-    std::lock_guard hold(TableOf(kPages)->m_lock);
+    std::lock_guard hold(*TableOf(kPages));
     for (const char* id = pageIds; id[0] && id[1] && id[2] && id[3]; id += kSymbolCodeLength) {
       CPageSymbol* page = FindPage(id);
       if (!page || std::memcmp(page->Rec().templateId, pageTemplate.id, kSymbolCodeLength) == 0) continue;
@@ -273,18 +266,18 @@ BOOL CDataServer::AddTemplate(const tagQZIPageTemplateSymbol& pageTemplate, cons
   return TRUE;
 }
 
-BOOL CDataServer::RemoveTemplate(const char* id) {
+BOOL CSymbolDirectory::RemoveTemplate(const char* id) {
   if (!Ready(kTemplates) || !id) return FALSE;
   char removed[kSymbolCodeLength];
   std::memcpy(removed, id, sizeof removed);
   {
-    std::lock_guard hold(TableOf(kTemplates)->m_lock);
+    std::lock_guard hold(*TableOf(kTemplates));
     void* record = nullptr;
     if (!TableOf(kTemplates)->LookUp(id, record)) return TRUE;
     if (!RemoveByCode(kTemplates, tessary::kTemplatePrefix, id)) return FALSE;
   }
   if (!Ready(kPages)) return TRUE;
-  std::lock_guard hold(TableOf(kPages)->m_lock);
+  std::lock_guard hold(*TableOf(kPages));
   for (const tessary::PageId& pageId : m_pageList) {
     CPageSymbol* page = FindPage(pageId.data());
     if (!page || std::memcmp(page->Rec().templateId, removed, sizeof removed) != 0) continue;
@@ -294,7 +287,7 @@ BOOL CDataServer::RemoveTemplate(const char* id) {
   return TRUE;
 }
 
-BOOL CDataServer::SetTemplateDirty(const char* id) {
+BOOL CSymbolDirectory::SetTemplateDirty(const char* id) {
   CPageTemplateSymbol* pageTemplate = FindLoaded<CPageTemplateSymbol>(kTemplates, id);
   if (!pageTemplate) return FALSE;
   pageTemplate->SetChanged();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/export.h"
+
+namespace qelframes {
+
+// Dialog templates, controls and bitmaps of the shell, in the program's
+// resources.
+inline constexpr int IDD_WAIT = 210;
+inline constexpr int IDD_SYSTEM_WARNING = 218;
+inline constexpr int IDC_MESSAGE = 601;    // the wait dialog's message (hidden; the dialog paints it)
+inline constexpr int IDC_DONT_SHOW = 521;  // "Don't display this message next time"
+inline constexpr int IDB_SPLASH = 54;
+
+// Adds the program's strings, the two templates and the splash bitmap to the
+// program's resources; once per process, later calls do nothing.
+QZ_EXPORT void RegisterShellResources();
+
+}  // namespace qelframes
