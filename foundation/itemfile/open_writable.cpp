@@ -8,6 +8,7 @@
 #include "pack_swap.h"
 #include "platform/disk_file.h"
 #include "platform/file_exception.h"
+#include "platform/set_aside.h"
 
 using platform::File;
 using platform::FileException;
@@ -85,13 +86,7 @@ BOOL CQZDFFileBase::MoveAsideAndCreate(const char* path, BOOL shared) {
   platform::FileSystem& fs = platform::CurrentFileSystem();
   folvane::ContainerNames names(path);
   const std::string* files[] = {&names.idx, &names.data, &names.mirror};
-  std::string suffix = ".bad";
-  for (int n = 2; n < 1000; ++n) {
-    bool taken = false;
-    for (const std::string* file : files) taken = taken || fs.Exists(*file + suffix);
-    if (!taken) break;
-    suffix = ".bad" + std::to_string(n);
-  }
+  std::string suffix = platform::FreeAsideSuffix(fs, files);
   try {
     for (const std::string* file : files)
       if (fs.Exists(*file)) fs.Rename(*file, *file + suffix);

@@ -9,6 +9,7 @@ namespace {
 std::mutex g_mutex;
 MessageBoxHandler g_handler;
 std::string g_title = "Qel";
+MessageBeepHandler g_beep;
 
 }  // namespace
 
@@ -57,6 +58,28 @@ std::string ApplicationTitle() {
   std::lock_guard lock(g_mutex);
   return g_title;
 }
+
+MessageBeepHandler SetMessageBeepHandler(MessageBeepHandler handler) {
+  std::lock_guard lock(g_mutex);
+  std::swap(g_beep, handler);
+  return handler;
+}
+
+BOOL MessageBeep(unsigned type) {
+  MessageBeepHandler handler;
+  {
+    std::lock_guard lock(g_mutex);
+    handler = g_beep;
+  }
+  if (handler) handler(type);
+  return TRUE;
+}
+
+MessageBeepRecorder::MessageBeepRecorder() {
+  m_previous = SetMessageBeepHandler([this](unsigned type) { m_beeps.push_back(type); });
+}
+
+MessageBeepRecorder::~MessageBeepRecorder() { SetMessageBeepHandler(std::move(m_previous)); }
 
 MessageBoxRecorder::MessageBoxRecorder() {
   m_previous = SetMessageBoxHandler([this](const std::string& text, const std::string& title, unsigned style) {

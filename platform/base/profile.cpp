@@ -1,10 +1,9 @@
 #include "platform/profile.h"
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <memory>
 
+#include "platform/atomic_write.h"
 #include "platform/disk_file.h"
 #include "platform/file_exception.h"
 
@@ -212,17 +211,6 @@ std::optional<std::string> LoadText(const std::string& path) {
   }
 }
 
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 ProfileDocument ProfileFile::Read() const {
@@ -263,28 +251,10 @@ bool ProfileFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 bool ProfileFile::Save(const ProfileDocument& document) const {
-  FileSystem& fileSystem = CurrentFileSystem();
-  std::string temporary;
   try {
-    temporary = fileSystem.CreateUniqueFile(FolderOf(m_path), NameOf(m_path) + ".");
-    struct stat old {};
-    ::chmod(temporary.c_str(), ::stat(m_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    {
-      std::unique_ptr<File> file = fileSystem.Open(temporary, File::modeWrite | File::shareExclusive);
-      std::string text = document.ToText();
-      file->WriteAt(0, text.data(), text.size());
-      file->Flush();
-    }
-    fileSystem.Rename(temporary, m_path);
+    WriteFileAtomically(m_path, document.ToText());
     return true;
   } catch (const FileException&) {
-    if (!temporary.empty()) {
-      try {
-        fileSystem.Remove(temporary);
-      } catch (const FileException&) {
-        // Nothing more to do: the old file is whole.
-      }
-    }
     return false;
   }
 }

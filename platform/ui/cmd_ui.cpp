@@ -1,6 +1,10 @@
 #include "platform/cmd_ui.h"
 
+#include "platform/notify.h"
+
 namespace platform {
+
+QZ_IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (code == CN_UPDATE_COMMAND_UI) {
@@ -20,6 +24,19 @@ void CCmdTarget::OnCommand(UINT id, std::function<void()> handler) { m_commands[
 
 void CCmdTarget::OnUpdateCommand(UINT id, std::function<void(CCmdUI*)> updater) {
   m_updaters[id] = std::move(updater);
+}
+
+BOOL CCmdTarget::OnNotifyMsg(UINT id, NMHDR* header, LRESULT* result) {
+  if (!header) return FALSE;
+  auto it = m_notifies.find((std::uint64_t{id} << 32) | header->code);
+  if (it == m_notifies.end()) return FALSE;
+  LRESULT ignored = 0;
+  it->second(header, result ? result : &ignored);
+  return TRUE;
+}
+
+void CCmdTarget::OnNotify(UINT id, UINT code, std::function<void(NMHDR*, LRESULT*)> handler) {
+  m_notifies[(std::uint64_t{id} << 32) | code] = std::move(handler);
 }
 
 void CCmdUI::Enable(BOOL on) {

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
+#include <QHash>
 #include <QPalette>
+#include <QStaticText>
 #include <QWidget>
 #include <algorithm>
 
@@ -152,6 +154,7 @@ void CDC::Begin(QPaintDevice* device, QPainter* borrowed) {
   m_baseTransform = m_painter->transform();
   m_painter->setTransform(QTransform::fromTranslate(m_viewportOrg.x, m_viewportOrg.y) * m_baseTransform);
   m_metrics.reset();
+  m_fontKey.clear();
 }
 
 void CDC::End() {
@@ -193,6 +196,7 @@ HFONT CDC::SelectObject(HFONT font) {
   m_fontHandle = font == &m_defaultFont ? nullptr : font;
   if (m_painter) m_painter->setFont(*font);
   m_metrics.reset();
+  m_fontKey.clear();
   return old;
 }
 
@@ -247,6 +251,29 @@ int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
   return m_painter->clipRegion().isEmpty() ? 1 : 2;  // null region, simple region
 }
 
+int CDC::GetClipBox(RECT* rect) const {
+  if (!rect) return 0;
+  *rect = RECT{};
+  if (!m_painter) return 0;
+  QRect box;
+  if (m_painter->hasClipping()) {
+    // clipBoundingRect is in the painter's coordinates, the viewport origin
+    // included, which are ours.
+    box = m_painter->clipBoundingRect().toAlignedRect();
+  } else if (const QPaintDevice* device = m_painter->device()) {
+    box = QRect(0, 0, device->width(), device->height()).translated(-m_viewportOrg.x, -m_viewportOrg.y);
+  }
+  if (box.isEmpty()) return 1;  // null region
+  *rect = RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+  return m_painter->hasClipping() && m_painter->clipRegion().rectCount() > 1 ? 3 : 2;  // complex, simple
+}
+
+BOOL CDC::RectVisible(const RECT& rect) const {
+  if (!m_painter || rect.IsRectEmpty()) return FALSE;
+  if (!m_painter->hasClipping()) return TRUE;
+  return m_painter->clipRegion().intersects(QRectOf(rect.left, rect.top, rect.right, rect.bottom));
+}
+
 void CDC::SelectClipRgn(std::nullptr_t) {
   if (m_painter) m_painter->setClipping(false);
 }
@@ -283,6 +310,7 @@ BOOL CDC::RestoreDC(int saved) {
   }
   if (m_painter) m_painter->setFont(m_fontHandle ? *m_fontHandle : m_defaultFont);
   m_metrics.reset();
+  m_fontKey.clear();
   return TRUE;
 }
 
@@ -617,7 +645,52 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
   return TRUE;
 }
 
-void CDC::DrawTextLine(int x, int y, const QString& text, int width, bool opaque, const QRect* clip) {
+namespace {
+
+// Lines laid out once per font and text, with their advance: a grid of live
+// values draws the same few texts over and over, and shaping a text costs
+// more than drawing it.
+class TextLayouts {
+ public:
+  const CDC::LaidText& Get(const QString& fontKey, const QFont& font, const QFontMetrics& metrics,
+                           const QString& text) {
+    const Key key{fontKey, text};
+    auto it = m_entries.constFind(key);
+    if (it != m_entries.constEnd()) return it.value();
+    if (m_entries.size() >= kEntries) m_entries.clear();
+    CDC::LaidText laid{QStaticText(text), metrics.horizontalAdvance(text)};
+    laid.text.setTextFormat(Qt::PlainText);
+    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.text.prepare(QTransform(), font);
+    return m_entries.insert(key, laid).value();
+  }
+
+ private:
+  static constexpr qsizetype kEntries = 4096;
+  struct Key {
+    QString font;
+    QString text;
+    friend bool operator==(const Key&, const Key&) = default;
+    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.font, key.text); }
+  };
+  QHash<Key, CDC::LaidText> m_entries;
+};
+
+TextLayouts& Layouts() {
+  thread_local TextLayouts layouts;
+  return layouts;
+}
+
+}  // namespace
+
+const CDC::LaidText& CDC::LaidOut(const QString& line) const {
+  const QFont& font = m_fontHandle ? *m_fontHandle : m_defaultFont;
+  if (m_fontKey.isEmpty()) m_fontKey = font.key();
+  return Layouts().Get(m_fontKey, font, FontMetrics(), line);
+}
+
+void CDC::DrawTextLine(int x, int y, const QString& text, int width, bool opaque, const QRect* clip,
+                       const LaidText* laid) {
   const QFontMetrics& metrics = FontMetrics();
   if (opaque) {
     QRect cell(x, y, width, metrics.height());
@@ -625,7 +698,8 @@ void CDC::DrawTextLine(int x, int y, const QString& text, int width, bool opaque
     m_painter->fillRect(cell, ColourOf(m_bkColour));
   }
   m_painter->setPen(ColourOf(m_textColour));
-  m_painter->drawText(x, y + metrics.ascent(), text);
+  if (laid) m_painter->drawStaticText(QPoint(x, y), laid->text);
+  else m_painter->drawText(x, y + metrics.ascent(), text);
 }
 
 BOOL CDC::TextOut(int x, int y, std::string_view text) {
@@ -668,8 +742,14 @@ int CDC::DrawText(std::string_view text, RECT* rect, UINT format) {
   const QStringList lines =
       (format & DT_SINGLELINE) ? QStringList{QString(s).replace(u'\n', u' ')} : s.split(u'\n');
   const QFontMetrics& metrics = FontMetrics();
+  // Painting on a raster device draws lines laid out once; a printer takes
+  // them as they are.
+  std::vector<const LaidText*> laid;
   int widest = 0;
-  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+  for (const QString& line : lines) {
+    laid.push_back(m_printing ? nullptr : &LaidOut(line));
+    widest = std::max(widest, laid.back() ? laid.back()->advance : metrics.horizontalAdvance(line));
+  }
   const int height = metrics.height() * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
     rect->right = rect->left + widest;
@@ -683,18 +763,23 @@ int CDC::DrawText(std::string_view text, RECT* rect, UINT format) {
     else if (format & DT_BOTTOM) y = rect->bottom - metrics.height();
   }
   const QRect area = QRectOf(rect->left, rect->top, rect->right, rect->bottom);
-  const bool clipped = !(format & DT_NOCLIP);
+  // Lines that lie inside the rectangle need no clipping, which costs more
+  // than the text itself inside a region of many parts.
+  const bool inside = widest <= rect->Width() && y >= rect->top && y + height <= rect->bottom;
+  const bool clipped = !(format & DT_NOCLIP) && !inside;
   ApplyMode(QPainter::CompositionMode_SourceOver);
   if (clipped) {
     m_painter->save();
     m_painter->setClipRect(area, Qt::IntersectClip);
   }
-  for (const QString& line : lines) {
-    const int width = metrics.horizontalAdvance(line);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    const LaidText* lineLaid = laid[static_cast<std::size_t>(i)];
+    const int width = lineLaid ? lineLaid->advance : metrics.horizontalAdvance(line);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (rect->Width() - width) / 2;
     else if (format & DT_RIGHT) x = rect->right - width;
-    DrawTextLine(x, y, line, width, m_bkMode == OPAQUE, nullptr);
+    DrawTextLine(x, y, line, width, m_bkMode == OPAQUE, nullptr, lineLaid);
     y += metrics.height();
   }
   if (clipped) m_painter->restore();

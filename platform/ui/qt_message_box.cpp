@@ -34,6 +34,8 @@ QMessageBox::StandardButton QtButton(int id) {
 int Show(const std::string& text, const std::string& title, unsigned style) {
   QMessageBox box(IconOf(style), QString::fromStdString(title), QString::fromStdString(text), QMessageBox::NoButton,
                   QApplication::activeWindow());
+  // Messages carry file names and server texts: never read them as markup.
+  box.setTextFormat(Qt::PlainText);
   std::vector<int> buttons = MessageBoxButtons(style);
   for (int id : buttons) box.addButton(QtButton(id));
   box.setDefaultButton(QtButton(MessageBoxDefaultButton(style)));
@@ -46,6 +48,9 @@ int Show(const std::string& text, const std::string& title, unsigned style) {
 
 }  // namespace
 
-void InstallQtMessageBox() { SetMessageBoxHandler(Show); }
+void InstallQtMessageBox() {
+  SetMessageBoxHandler(Show);
+  SetMessageBeepHandler([](unsigned) { QApplication::beep(); });
+}
 
 }  // namespace platform

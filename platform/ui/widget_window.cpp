@@ -1,5 +1,8 @@
 #include "platform/widget_window.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QObject>
 #include <QWidget>
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/dialog_items.h"
+#include "platform/notify.h"
 #include "widget_text.h"
 
 namespace platform {
@@ -43,15 +47,61 @@ std::map<std::string, WindowFactory>& Classes() {
   return classes;
 }
 
+HWND NearestHandledAncestor(const QWidget* widget) {
+  for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+    if (WidgetWindow* window = WidgetWindow::FromWidget(w)) return window->GetSafeHwnd();
+  return 0;
+}
+
 }  // namespace
 
+// Sees any widget of the GUI thread move to another parent: the windows in
+// it, the widget's own and those below a plain container, follow. One filter
+// on the application, since a container without a handle moves too.
+class ParentWatcher final : public QObject {
+ public:
+  static void Install() {
+    static QPointer<ParentWatcher> watcher;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (watcher || !app) return;
+    watcher = new ParentWatcher(app);
+    app->installEventFilter(watcher);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ParentChange || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (WidgetWindow* window = WidgetWindow::FromWidget(widget)) {
+      window->FollowParentWidget();
+    } else {
+      // Windows below keep a handled ancestor of their own unless this
+      // container was the way to it.
+      for (QWidget* child : widget->findChildren<QWidget*>())
+        if (WidgetWindow* window = WidgetWindow::FromWidget(child)) window->FollowParentWidget();
+    }
+    return false;
+  }
+
+ private:
+  explicit ParentWatcher(QObject* parent) : QObject(parent) {}
+};
+
 WidgetWindow::WidgetWindow(QWidget* widget, HWND parent) : MessageWindow(parent), m_widget(widget) {
-  std::lock_guard lock(g_mutex);
-  g_byHandle[GetSafeHwnd()] = this;
-  g_byWidget[widget] = this;
+  {
+    std::lock_guard lock(g_mutex);
+    g_byHandle[GetSafeHwnd()] = this;
+    g_byWidget[widget] = this;
+  }
+  if (parent == 0) SetParentHwnd(NearestHandledAncestor(widget));
+  ParentWatcher::Install();
 }
 
 WidgetWindow::~WidgetWindow() {
+  // The owner hears of the end while the handle and the widget still answer.
+  if (CWnd* owner = m_owner) {
+    m_owner = nullptr;
+    owner->m_created = false;
+    owner->PostNcDestroy();
+  }
   {
     std::lock_guard lock(g_mutex);
     g_byHandle.erase(GetSafeHwnd());
@@ -60,6 +110,8 @@ WidgetWindow::~WidgetWindow() {
   }
   DestroyHandle();
 }
+
+void WidgetWindow::FollowParentWidget() { SetParentHwnd(NearestHandledAncestor(m_widget)); }
 
 WidgetWindow* WidgetWindow::FromWidget(const QWidget* widget) {
   std::lock_guard lock(g_mutex);
@@ -109,7 +161,7 @@ BOOL IsWindowClassRegistered(const std::string& name) {
 }
 
 HWND CreateWindowOfClass(const char* className, const char* title, DWORD style, const RECT& rect, HWND parent,
-                         int id) {
+                         int id, void* createParam) {
   QWidget* parentWidget = nullptr;
   if (parent != 0 && !(parentWidget = WidgetFromHandle(parent))) return 0;
   WindowFactory factory;
@@ -122,7 +174,7 @@ HWND CreateWindowOfClass(const char* className, const char* title, DWORD style, 
     factory = [](const CreateParams& params) { return new PlainWindow(params.parent); };
   }
 
-  CreateParams params{title ? title : "", style, rect, parentWidget, parent, id};
+  CreateParams params{title ? title : "", style, rect, parentWidget, parent, id, createParam};
   WidgetWindow* window = factory(params);
   if (!window) return 0;
   QWidget* widget = window->GetWidget();
@@ -148,9 +200,78 @@ BOOL DestroyWindow(HWND hwnd) {
 
 CWnd::CWnd() = default;
 
+BOOL CWnd::CreateFromWindow(WidgetWindow* window) {
+  if (!window || GetSafeHwnd() != 0 || window->m_owner) return FALSE;
+  m_hWnd = window->GetSafeHwnd();
+  m_created = true;
+  window->m_owner = this;
+  return TRUE;
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd) {
+  WidgetWindow* window = WidgetWindow::FromHandle(hwnd);
+  return window ? window->m_owner : nullptr;
+}
+
+BOOL CWnd::ShowWindow(int show) {
+  QWidget* widget = GetWidget();
+  if (!widget) return FALSE;
+  const bool wasVisible = widget->isVisible();
+  switch (show) {
+    case SW_HIDE: widget->hide(); break;
+    case SW_SHOWMINIMIZED: widget->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: widget->showMaximized(); break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE: widget->showNormal(); break;
+    default: widget->show(); break;
+  }
+  return wasVisible ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+  QWidget* widget = GetWidget();
+  return widget && widget->isVisible() ? TRUE : FALSE;
+}
+
+void CWnd::GetClientRect(RECT* rect) const {
+  QWidget* widget = GetWidget();
+  *rect = widget ? RECT{0, 0, widget->width(), widget->height()} : RECT{};
+}
+
+void CWnd::MoveWindow(const RECT& rect) {
+  if (QWidget* widget = GetWidget())
+    widget->setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+}
+
+CWnd* CWnd::GetParent() const {
+  WidgetWindow* window = WidgetWindow::FromHandle(m_hWnd);
+  return window ? FromHandle(window->GetParentHwnd()) : nullptr;
+}
+
+int CWnd::OnCreate(CREATESTRUCT*) { return 0; }
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Menus (no control) and accelerators (code 1) give commands; of a
+  // control's notifications only a click does.
+  if (lParam != 0 && HIWORD(wParam) != BN_CLICKED && HIWORD(wParam) != 1) return FALSE;
+  return OnCmdMsg(LOWORD(wParam), CN_COMMAND, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (!header) return FALSE;
+  return OnNotifyMsg(static_cast<UINT>(header->idFrom), header, result);
+}
+
+void CWnd::PostNcDestroy() {}
+
 CWnd::~CWnd() {
-  if (m_created) DestroyWindow();
+  // The window goes without calling back into an object half destroyed.
+  const HWND hwnd = GetSafeHwnd();
+  const bool created = m_created;
   Unhook();
+  m_created = false;
+  if (created && hwnd != 0) platform::DestroyWindow(hwnd);
 }
 
 BOOL CWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -185,10 +306,14 @@ HWND CWnd::Detach() {
 
 BOOL CWnd::DestroyWindow() {
   const HWND hwnd = GetSafeHwnd();
-  Unhook();
-  m_hWnd = 0;
-  m_created = false;
-  return hwnd != 0 && platform::DestroyWindow(hwnd);
+  if (hwnd == 0) return FALSE;
+  if (!m_created) {
+    m_hWnd = 0;
+    return platform::DestroyWindow(hwnd);
+  }
+  // PostNcDestroy runs as the window goes; an object that deletes itself
+  // there is gone when this returns.
+  return platform::DestroyWindow(hwnd);
 }
 
 void CWnd::Unhook() {
@@ -220,6 +345,18 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: return OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam));
+    case WM_COMMAND:
+      if (OnCommand(wParam, lParam)) return 0;
+      break;
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      if (OnNotify(wParam, lParam, &result)) return result;
+      break;
+    }
+    default: break;
+  }
   return DefWindowProc(message, wParam, lParam);
 }
 

@@ -31,18 +31,19 @@ class BackBufferFilter : public QObject {
   }
 };
 
-WindowBackBuffer::WindowBackBuffer(QWidget* widget) : m_widget(widget) { FitWidget(); }
-
 namespace {
 
-// The filter has no meta-object of its own, so findChild would take any child for it.
-BackBufferFilter* FilterOf(QWidget* widget) {
+// The filter has no meta-object of its own, so findChild would take any
+// plain QObject child for it: look for it by its C++ type.
+BackBufferFilter* FilterOf(const QWidget* widget) {
   for (QObject* child : widget->children())
     if (auto* filter = dynamic_cast<BackBufferFilter*>(child)) return filter;
   return nullptr;
 }
 
 }  // namespace
+
+WindowBackBuffer::WindowBackBuffer(QWidget* widget) : m_widget(widget) { FitWidget(); }
 
 WindowBackBuffer* WindowBackBuffer::Of(QWidget* widget) {
   if (!widget) return nullptr;

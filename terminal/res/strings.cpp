@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "color_strings.h"
+#include "portfolio_strings.h"
 #include "platform/string_table.h"
 #include "shell_strings.h"
 
@@ -57,6 +58,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(ColorStrings());
     platform::ProgramModule().AddStrings(kChartStrings);
     platform::ProgramModule().AddStrings(ShellStrings());
+    platform::ProgramModule().AddStrings(PortfolioStrings());
   });
 }
 

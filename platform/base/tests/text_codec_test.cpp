@@ -69,4 +69,24 @@ TEST(TextCodec, LeadAndTrailBytes) {
   EXPECT_FALSE(TextCodec::IsLeadByte(0, 0xA4));
 }
 
+TEST(TextCodec, Utf8CheckTellsOldBig5TextFromUtf8) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"plain", true},
+      {"\xE5\x8F\xB0\xE7\xA9\x8D\xE9\x9B\xBB", true},  // three Chinese characters
+      {"\xF0\x9F\x98\x80", true},                      // past the basic plane
+      {"\xA5\x78\xBF\x6E", false},                     // the same kind of text in Big5
+      {"\xC0\xAF", false},                               // overlong "/"
+      {"\xED\xA0\x80", false},                          // a surrogate
+      {"\xF4\x90\x80\x80", false},                     // past U+10FFFF
+      {"\xE5\x8F", false},                               // cut short
+      {"a\x80", false},                                   // a lone continuation byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextCodec::IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
 }  // namespace

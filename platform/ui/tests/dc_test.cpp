@@ -1,6 +1,7 @@
 #include "platform/dc.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -34,6 +35,31 @@ std::string Rows(const QImage& image, int y0, int y1, int x0, int x1) {
     out += '\n';
   }
   return out;
+}
+
+TEST(CDC, TheClipBoxAndVisibleRectanglesFollowTheClipping) {
+  QImage image = WhiteImage(40, 30);
+  QPainter painter(&image);
+  CDC dc(&painter);
+  RECT box;
+  // Nothing clips: the whole device.
+  EXPECT_EQ(dc.GetClipBox(&box), 2);
+  EXPECT_EQ(box, (RECT{0, 0, 40, 30}));
+  EXPECT_TRUE(dc.RectVisible(RECT{35, 25, 45, 35}));
+  dc.SaveDC();
+  painter.setClipRegion(QRegion(0, 0, 10, 10) + QRegion(30, 20, 10, 10));
+  EXPECT_EQ(dc.GetClipBox(&box), 3);
+  EXPECT_EQ(box, (RECT{0, 0, 40, 30}));
+  EXPECT_TRUE(dc.RectVisible(RECT{5, 5, 15, 15}));
+  EXPECT_FALSE(dc.RectVisible(RECT{12, 12, 28, 18}));  // between the parts
+  dc.IntersectClipRect(0, 0, 10, 10);
+  EXPECT_EQ(dc.GetClipBox(&box), 2);
+  EXPECT_EQ(box, (RECT{0, 0, 10, 10}));
+  // In the context's coordinates, the viewport origin taken off.
+  dc.SetViewportOrg(4, 4);
+  EXPECT_EQ(dc.GetClipBox(&box), 2);
+  EXPECT_EQ(box, (RECT{-4, -4, 6, 6}));
+  dc.RestoreDC(-1);
 }
 
 TEST(CDC, LinesLeaveOutTheirEndPoint) {

@@ -112,6 +112,23 @@ TEST(WidgetWindow, ACreatedWindowSendsItsMessagesToItsObjectFirst) {
   EXPECT_FALSE(child.DestroyWindow());
 }
 
+TEST(WidgetWindow, TheCreationParameterReachesTheFactoryAndARefusalCreatesNothing) {
+  void* seen = reinterpret_cast<void*>(1);
+  RegisterWindowClass("TestParam", [&seen](const CreateParams& p) -> WidgetWindow* {
+    seen = p.createParam;
+    return p.createParam ? new AnswerWindow(p.parent) : nullptr;
+  });
+  CWnd parent;
+  ASSERT_TRUE(parent.Create(nullptr, "Parent", WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0));
+  int value = 5;
+  const HWND hwnd = CreateWindowOfClass("TestParam", "", WS_CHILD, RECT{1, 2, 11, 12}, parent.GetSafeHwnd(), 3, &value);
+  EXPECT_NE(hwnd, 0u);
+  EXPECT_EQ(seen, &value);
+  EXPECT_EQ(CreateWindowOfClass("TestParam", "", WS_CHILD, RECT{}, parent.GetSafeHwnd(), 4), 0u);
+  EXPECT_EQ(seen, nullptr);
+  EXPECT_EQ(GetChildWindows(parent.GetSafeHwnd()), std::vector<HWND>{hwnd});
+}
+
 TEST(WidgetWindow, CreationFailsForAnUnknownClassOrParent) {
   CWnd wnd;
   EXPECT_FALSE(wnd.Create("NoSuchClass", "", WS_CHILD, RECT{}, nullptr, 0));

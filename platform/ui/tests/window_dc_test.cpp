@@ -96,3 +96,19 @@ TEST(WindowDC, AWindowThatNeverPaintedPaintsBeforeADrawingIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowDC, TheBufferIsFoundAmongOtherChildObjects) {
+  QWidget widget;
+  widget.resize(20, 10);
+  new QObject(&widget);  // a plain child before the buffer's filter
+  WindowBackBuffer* buffer = WindowBackBuffer::Of(&widget);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->Widget(), &widget);
+  EXPECT_EQ(WindowBackBuffer::Of(&widget), buffer) << "one buffer per window";
+  InvalidateRect(&widget, nullptr);
+  EXPECT_EQ(buffer->Image().size(), QSize(20, 10));
+}
+
+}  // namespace

@@ -26,12 +26,12 @@ TEST(ProgramStrings, EveryQuoteFieldHasThreeLanguages) {
   EXPECT_EQ(program.LoadString(12128, Language::SimplifiedChinese), "现货报价,2,X99.9999/99");
 }
 
-TEST(ProgramStrings, TheShellsMessagesAndDialogTextsHaveThreeLanguages) {
+TEST(ProgramStrings, TheShellsMessagesDialogTextsAndPortfolioMessagesHaveThreeLanguages) {
   qelres::RegisterProgramStrings();
   const platform::ResourceModule& program = platform::ProgramModule();
   for (std::uint32_t id : {qelres::kMsgNoWebBrowser, qelres::kWaitMessage, qelres::kWarningCaption,
                            qelres::kWarningLine1, qelres::kWarningLine2, qelres::kWarningLine3,
-                           qelres::kWarningDontShow, qelres::kWarningContinue}) {
+                           qelres::kWarningDontShow, qelres::kWarningContinue, 12585u, 12586u, 12587u}) {
     const std::string english = program.LoadString(id, Language::English);
     EXPECT_FALSE(english.empty()) << id;
     EXPECT_NE(program.LoadString(id, Language::TraditionalChinese), english) << id;
@@ -40,6 +40,7 @@ TEST(ProgramStrings, TheShellsMessagesAndDialogTextsHaveThreeLanguages) {
   EXPECT_NE(program.LoadString(qelres::kMsgNoWebBrowser, Language::English).find("the embedded web browser"),
             std::string::npos);
   EXPECT_EQ(program.LoadString(qelres::kWaitMessage, Language::SimplifiedChinese), "储存系统资料中,请稍候...");
+  EXPECT_NE(program.LoadString(12585, Language::English).find("%s"), std::string::npos);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ struct Rect {
   constexpr int Height() const { return bottom - top; }
   constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
   constexpr void SetRectEmpty() { left = top = right = bottom = 0; }
+  // Left and top edges inside, right and bottom outside.
+  constexpr bool PtInRect(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 

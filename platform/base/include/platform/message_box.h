@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bool.h"
 #include "platform/export.h"
 
 namespace platform {
@@ -53,6 +54,29 @@ QZ_EXPORT int ShowMessageBox(const std::string& text, unsigned style);
 // The title of the application's message boxes.
 QZ_EXPORT void SetApplicationTitle(std::string title);
 QZ_EXPORT std::string ApplicationTitle();
+
+// The sound of a message: 0 (MB_OK) the default beep, else an MB_ICON...
+// style. Programs install the system's beep, tests a recorder; with nothing
+// installed it is silent.
+using MessageBeepHandler = std::function<void(unsigned type)>;
+
+QZ_EXPORT MessageBeepHandler SetMessageBeepHandler(MessageBeepHandler handler);
+QZ_EXPORT BOOL MessageBeep(unsigned type);
+
+// Records every beep while it lives.
+class QZ_EXPORT MessageBeepRecorder {
+ public:
+  MessageBeepRecorder();
+  ~MessageBeepRecorder();
+  MessageBeepRecorder(const MessageBeepRecorder&) = delete;
+  MessageBeepRecorder& operator=(const MessageBeepRecorder&) = delete;
+
+  const std::vector<unsigned>& Beeps() const { return m_beeps; }
+
+ private:
+  MessageBeepHandler m_previous;
+  std::vector<unsigned> m_beeps;
+};
 
 // Records every message box shown while it lives and answers from a script
 // (the default button when the script is used up).

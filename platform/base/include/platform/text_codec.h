@@ -28,6 +28,10 @@ class QZ_EXPORT TextCodec {
   // valid UTF-8.
   std::optional<std::string> FromUtf8(int textMode, std::string_view utf8) const;
 
+  // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates
+  // or code points past U+10FFFF).
+  static bool IsValidUtf8(std::string_view bytes);
+
   // Whether the byte starts a double-byte character in the encoding.
   static bool IsLeadByte(int textMode, unsigned char byte);
   // Whether the byte may follow a lead byte.

@@ -5,22 +5,27 @@
 // is enabled and checked. A command nobody answers and nobody handles can be
 // greyed.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
 
 #include "platform/export.h"
+#include "platform/object.h"
 #include "platform/win_types.h"
 
 namespace platform {
 
 class CCmdUI;
+struct NMHDR;
 
 // The notification codes a command target is called with.
 inline constexpr int CN_COMMAND = 0;
 inline constexpr int CN_UPDATE_COMMAND_UI = -1;
 
-class QZ_EXPORT CCmdTarget {
+class QZ_EXPORT CCmdTarget : public CObject {
+  QZ_DECLARE_DYNAMIC(CCmdTarget)
+
  public:
   CCmdTarget() = default;
   virtual ~CCmdTarget() = default;
@@ -38,9 +43,16 @@ class QZ_EXPORT CCmdTarget {
   void OnCommand(UINT id, std::function<void()> handler);
   void OnUpdateCommand(UINT id, std::function<void(CCmdUI*)> updater);
 
+  // A notification (WM_NOTIFY) from control `id`: the base runs the handler
+  // registered for its id and code, which may set `result`. True when the
+  // target knew it; routed on like commands.
+  virtual BOOL OnNotifyMsg(UINT id, NMHDR* header, LRESULT* result);
+  void OnNotify(UINT id, UINT code, std::function<void(NMHDR*, LRESULT*)> handler);
+
  private:
   std::unordered_map<UINT, std::function<void()>> m_commands;
   std::unordered_map<UINT, std::function<void(CCmdUI*)>> m_updaters;
+  std::unordered_map<std::uint64_t, std::function<void(NMHDR*, LRESULT*)>> m_notifies;
 };
 
 // One item's state request. Interfaces (menu items, tool bar buttons)

@@ -12,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 #include <memory>
 #include <optional>
 #include <string>
@@ -204,6 +205,11 @@ class QZ_EXPORT CDC {
   Point GetViewportOrg() const { return m_viewportOrg; }
   int IntersectClipRect(int left, int top, int right, int bottom);
   int IntersectClipRect(const RECT& rect) { return IntersectClipRect(rect.left, rect.top, rect.right, rect.bottom); }
+  // The bounds of the clipping (the device's area when nothing clips); 1 for
+  // an empty one, 2 for a rectangle, 3 for more.
+  int GetClipBox(RECT* rect) const;
+  // Whether any of the rectangle lies inside the clipping.
+  BOOL RectVisible(const RECT& rect) const;
   // Drops the clipping.
   void SelectClipRgn(std::nullptr_t);
   int SaveDC();
@@ -258,6 +264,12 @@ class QZ_EXPORT CDC {
   // device itself when it is a widget, else the application's).
   void SetColourWidget(const QWidget* widget) { m_colourWidget = widget; }
 
+  // A line of text laid out once for a font, and its advance.
+  struct LaidText {
+    QStaticText text;
+    int advance = 0;
+  };
+
  protected:
   void Begin(QPaintDevice* device, QPainter* borrowed);
   void End();
@@ -271,7 +283,9 @@ class QZ_EXPORT CDC {
   QBrush ResolvedBrush(const QBrush& brush) const;
   QPen ResolvedPen() const;
   void DrawThinLine(Point from, Point to, const QColor& colour);
-  void DrawTextLine(int x, int y, const QString& text, int width, bool opaque, const QRect* clip);
+  void DrawTextLine(int x, int y, const QString& text, int width, bool opaque, const QRect* clip,
+                    const LaidText* laid = nullptr);
+  const LaidText& LaidOut(const QString& line) const;
 
   QPainter* m_painter = nullptr;
   std::unique_ptr<QPainter> m_ownPainter;
@@ -289,6 +303,7 @@ class QZ_EXPORT CDC {
   CPalette* m_palette = nullptr;
   QFont m_defaultFont;
   mutable std::optional<QFontMetrics> m_metrics;
+  mutable QString m_fontKey;  // of the selected font, for the laid-out lines
   COLORREF m_textColour = 0;
   COLORREF m_bkColour = RGB(255, 255, 255);
   int m_bkMode = OPAQUE;

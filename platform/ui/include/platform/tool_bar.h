@@ -33,10 +33,6 @@ inline constexpr UINT TBBS_DISABLED = 0x00040000;
 inline constexpr UINT TBBS_HIDDEN = 0x00080000;
 inline constexpr UINT TBBS_INDETERMINATE = 0x00100000;
 
-// Sent by the frame when it is idle: the bar brings its buttons up to date
-// against its command target; wParam = disable-if-no-handler.
-inline constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
-
 // Styles of the bar's control.
 inline constexpr DWORD TBSTYLE_FLAT = 0x0800;
 

@@ -39,21 +39,26 @@ inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr DWORD kControlStyleMask = 0x0000FFFF;  // the bits each window class reads its own way
 
 // Show commands, and the placement flag of a window minimised from maximised.
-inline constexpr UINT SW_HIDE = 0;
-inline constexpr UINT SW_SHOWNORMAL = 1;
-inline constexpr UINT SW_SHOWMINIMIZED = 2;
-inline constexpr UINT SW_SHOWMAXIMIZED = 3;
-inline constexpr UINT SW_SHOWNOACTIVATE = 4;
-inline constexpr UINT SW_SHOW = 5;
-inline constexpr UINT SW_MINIMIZE = 6;
-inline constexpr UINT SW_SHOWMINNOACTIVE = 7;
-inline constexpr UINT SW_SHOWNA = 8;
-inline constexpr UINT SW_RESTORE = 9;
-inline constexpr UINT SW_SHOWDEFAULT = 10;
-inline constexpr UINT SW_FORCEMINIMIZE = 11;
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_SHOWNOACTIVATE = 4;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
+inline constexpr int SW_SHOWDEFAULT = 10;
+inline constexpr int SW_FORCEMINIMIZE = 11;
 inline constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 
 // Messages.
+inline constexpr UINT WM_CREATE = 0x0001;  // lParam = the CREATESTRUCT; -1 fails the creation
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_SETTEXT = 0x000C;
+inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_CANCELMODE = 0x001F;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_COMMAND = 0x0111;
@@ -62,9 +67,17 @@ inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT BM_GETSTATE = 0x00F2;
 inline constexpr UINT BM_SETSTATE = 0x00F3;
+inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
+inline constexpr UINT WM_MENUSELECT = 0x011F;
 inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;  // wParam = string id for the status line
+inline constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;   // wParam = disable commands nobody handles
 inline constexpr unsigned BN_CLICKED = 0;
 inline constexpr WPARAM VK_ESCAPE = 0x1B;
 inline constexpr unsigned BST_PUSHED = 0x0004;
+
+// Keys and buttons held, in wParam of a mouse message.
+inline constexpr WPARAM MK_LBUTTON = 0x0001;
+inline constexpr WPARAM MK_SHIFT = 0x0004;
+inline constexpr WPARAM MK_CONTROL = 0x0008;
 
 }  // namespace platform

@@ -9,36 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/window_messages.h"
+#include "running_store.h"
 #include "tessary/tessary.h"
 
 namespace {
 
-class QuietWindow : public platform::MessageWindow {
- public:
-  platform::LRESULT WindowProc(platform::UINT, platform::WPARAM, platform::LPARAM) override { return 0; }
-};
+using storetest::Fill;
 
-template <std::size_t N>
-void Fill(char (&field)[N], const char* text) {
-  std::memset(field, ' ', N);
-  std::memcpy(field, text, std::min(N, std::strlen(text)));
-}
-
-// A running store in a temporary folder with the pages, exchanges and quotes given.
-class SymbolIndexTest : public ::testing::Test {
+// A running store with the pages, exchanges and quotes given.
+class SymbolIndexTest : public storetest::RunningStore {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qel-symindex-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    ASSERT_TRUE(TessaryInitEx1(m_window.GetSafeHwnd(), m_folder.c_str(), 1, 0));
-  }
-  void TearDown() override {
-    TessaryFini();
-    std::filesystem::remove_all(m_folder);
-  }
-
   static void AddPage(const char* id) {
     tagQZIPageSymbol page{};
     page.kind = QZI_SYMBOL_PAGE;
@@ -51,34 +31,11 @@ class SymbolIndexTest : public ::testing::Test {
     page.rowsPerSegment = 24;
     ASSERT_TRUE(TessaryAddPageSymbol(&page)) << id;
   }
-  static void AddExchange(const char* code) {
-    tagQZIExchangeSymbol exchange{};
-    exchange.kind = QZI_SYMBOL_EXCHANGE;
-    Fill(exchange.code, code);
-    Fill(exchange.name, code);
-    ASSERT_TRUE(TessaryAddExchangeSymbol(&exchange)) << code;
-  }
-  static void AddQuote(const char* code, const char* exchange) {
-    tagQZIQuoteSymbol quote{};
-    quote.kind = QZI_SYMBOL_QUOTE;
-    Fill(quote.code, code);
-    Fill(quote.extCode, code);
-    Fill(quote.name, "quote");
-    Fill(quote.exchange, exchange);
-    quote.quoteKind = 5;
-    quote.decimals = 2;
-    quote.priceBase = 10;
-    ASSERT_TRUE(TessaryAddQuoteSymbol(&quote)) << code;
-  }
-
   static std::vector<std::string> Codes(const qel::CSymbolIndex& index) {
     std::vector<std::string> codes;
     for (int i = 0; i < index.GetCount(); ++i) codes.emplace_back(index.GetCodeAt(i));
     return codes;
   }
-
-  QuietWindow m_window;
-  std::filesystem::path m_folder;
 };
 
 TEST_F(SymbolIndexTest, PagesSortInThreeRunsAndQuotesFollowByExchange) {

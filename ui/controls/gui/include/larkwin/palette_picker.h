@@ -77,7 +77,7 @@ class QZ_EXPORT CQZDrawPal : public platform::CWnd {
   std::vector<platform::PALETTEENTRY> m_entries;
 };
 
-class QZ_EXPORT CQZPal : public platform::CObject, public platform::CWnd {
+class QZ_EXPORT CQZPal : public platform::CWnd {
   // Created by name; never stored.
   QZ_DECLARE_SERIAL(CQZPal)
 

@@ -1,0 +1,70 @@
+#pragma once
+
+// A running store in a temporary folder, for the tests that read symbols.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "platform/window_messages.h"
+#include "tessary/tessary.h"
+
+namespace storetest {
+
+class QuietWindow : public platform::MessageWindow {
+ public:
+  platform::LRESULT WindowProc(platform::UINT, platform::WPARAM, platform::LPARAM) override { return 0; }
+};
+
+template <std::size_t N>
+void Fill(char (&field)[N], std::string_view text) {
+  std::memset(field, ' ', N);
+  std::memcpy(field, text.data(), std::min(N, text.size()));
+}
+
+// The store runs in "store" below the test's folder; the test's own files go beside it.
+class RunningStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qel-shellstore-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_folder = pattern;
+    std::filesystem::create_directory(m_folder / "store");
+    ASSERT_TRUE(TessaryInitEx1(m_window.GetSafeHwnd(), (m_folder / "store").c_str(), 1, 0));
+  }
+  void TearDown() override {
+    TessaryFini();
+    std::filesystem::remove_all(m_folder);
+  }
+
+  static void AddExchange(std::string_view code) {
+    tagQZIExchangeSymbol exchange{};
+    exchange.kind = QZI_SYMBOL_EXCHANGE;
+    Fill(exchange.code, code);
+    Fill(exchange.name, code);
+    ASSERT_TRUE(TessaryAddExchangeSymbol(&exchange)) << code;
+  }
+  static void AddQuote(std::string_view code, std::string_view exchange, int decimals = 2) {
+    tagQZIQuoteSymbol quote{};
+    quote.kind = QZI_SYMBOL_QUOTE;
+    Fill(quote.code, code);
+    Fill(quote.extCode, code);
+    Fill(quote.name, "quote");
+    Fill(quote.exchange, exchange);
+    quote.quoteKind = 5;
+    quote.decimals = static_cast<std::uint16_t>(decimals);
+    quote.priceBase = 10;
+    ASSERT_TRUE(TessaryAddQuoteSymbol(&quote)) << code;
+  }
+
+  QuietWindow m_window;
+  std::filesystem::path m_folder;
+};
+
+}  // namespace storetest
