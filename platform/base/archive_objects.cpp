@@ -159,7 +159,9 @@ std::unique_ptr<CObject> Archive::ReadObject(const CRuntimeClass* requested) {
   std::uint32_t objectIndex = 0;
   const CRuntimeClass* cls = ReadClass(requested, schema, objectIndex);
   if (cls != nullptr) return ReadNewObject(cls, schema);
-  if (ResolveReference(objectIndex, requested) == nullptr) return nullptr;
+  if (objectIndex == kNullTag) return nullptr;
+  // The object read earlier is not looked at: its owner may have deleted it
+  // already, as readers do with objects they copy from.
   throw ArchiveException(ArchiveException::badIndex, "object read earlier cannot be owned again");
 }
 

@@ -136,6 +136,24 @@ TEST(Archive, TwoObjectsOfOneClassWriteTheClassOnce) {
   EXPECT_EQ(none, nullptr);
 }
 
+TEST(Archive, AnObjectReadAndDeletedCannotBeOwnedAgainByReference) {
+  CTestPoint point(4, 5);
+  const Bytes bytes = Store([&](Archive& ar) {
+    ar.WriteObject(&point);
+    ar.WriteObject(&point);
+  });
+  MemoryFile file(bytes);
+  Archive ar(file, Archive::load);
+  // A reader that copies from an object and deletes it, as page readers do.
+  ar.ReadObject<CTestPoint>().reset();
+  try {
+    ar.ReadObject<CTestPoint>();
+    ADD_FAILURE() << "a reference was owned";
+  } catch (const ArchiveException& e) {
+    EXPECT_EQ(e.m_cause, ArchiveException::badIndex);
+  }
+}
+
 Bytes NestedGraphBytes() {
   // Class 1, root 2, a 3, b 4; the children name their parent by number.
   return ByteList()({0xFF, 0xFF, 0x00, 0x00, 0x09, 0x00})("CTestNode")({1})("r")({0x00, 0x00})({0x02, 0x00})(

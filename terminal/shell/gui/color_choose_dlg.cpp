@@ -5,7 +5,7 @@
 
 #include "platform/dialog_items.h"
 #include "platform/window_dc.h"
-#include "qelshellgui/color_tables.h"
+#include "qelshellcore/color_tables.h"
 #include "qelshellgui/shell_resources.h"
 
 namespace qel {

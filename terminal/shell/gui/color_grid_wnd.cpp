@@ -5,7 +5,7 @@
 
 #include "platform/dc.h"
 #include "platform/window_dc.h"
-#include "qelshellgui/color_tables.h"
+#include "qelshellcore/color_tables.h"
 
 namespace qel {
 

@@ -12,8 +12,8 @@
 #include "platform/dialog_items.h"
 #include "platform/string_table.h"
 #include "qelshellcore/quote_fields.h"
-#include "qelshellgui/color_set.h"
-#include "qelshellgui/color_tables.h"
+#include "qelshellcore/color_set.h"
+#include "qelshellcore/color_tables.h"
 #include "qelshellgui/shell_resources.h"
 
 namespace qel {

@@ -6,21 +6,13 @@
 #include <cstdint>
 
 #include "platform/bool.h"
+#include "platform/color.h"
 #include "platform/geometry.h"
 #include "platform/window_messages.h"
 
 namespace platform {
 
 using DWORD = std::uint32_t;
-using COLORREF = std::uint32_t;  // 0x00BBGGRR
-
-constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
-  return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
-constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
-constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
-
 using RECT = Rect;
 using POINT = Point;
 

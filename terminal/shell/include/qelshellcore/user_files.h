@@ -31,7 +31,8 @@ class QZ_EXPORT CUserFile : public CQZDFFile {
   // file's user version, and the one remembered, become 160.
   void RaiseUserVersion();
 
-  // ReadPage, WritePage and InitDefaultPage go here with the page data.
+  // The page is read and written by ReadPage, WritePage and InitDefaultPage
+  // of qelboardcore/page_file.h: the page data stands on this library.
 
  private:
   std::uint32_t m_nFoundVersion = kUserVersion;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bedrin/font_param.h"
 #include "platform/export.h"
 #include "platform/font_families.h"
 #include "platform/win_types.h"
@@ -17,18 +18,6 @@ struct QZFontInfo {
   platform::LOGFONT logFont;
   std::uint32_t fontType;  // always TrueType (4)
 };
-
-inline constexpr std::uint32_t kQZFontBold = 0x1;
-inline constexpr std::uint32_t kQZFontItalic = 0x2;
-inline constexpr std::uint32_t kQZFontUnderline = 0x4;
-
-// A font request; pages store it as it lies in memory (40 bytes).
-struct QZFontParam {
-  char face[32];        // zero-terminated
-  std::int32_t points;
-  std::uint32_t style;  // kQZFont* bits
-};
-static_assert(sizeof(QZFontParam) == 40);
 
 struct QZFontRef {
   platform::HFONT font;    // the manager's; never deleted by the caller

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small drawing services of the chart panes, the quote grid, the histogram
-// and the shell: the program's palette, sample text extents, lines, boxes,
+// and the shell: sample text extents, lines, boxes,
 // the grid's arrow and text. Each draws on the caller's device context and
 // gives back every object it selects. On a printer text is transparent and
 // exclusive-or effects are drawn plainly.
@@ -12,13 +12,10 @@
 #include "platform/export.h"
 #include "platform/gdi_objects.h"
 #include "platform/palette.h"
+#include "qelshellcore/app_palette.h"
 
 // The sample text of extents (its English text "X").
 inline constexpr unsigned kSampleTextStringId = 12033;
-
-// The program's 256 colours: the first ten static colours, a 6 x 6 x 6 cube,
-// twenty greys and the last ten static colours, flags 0.
-QZ_EXPORT void CreateAppPalette(platform::CPalette& palette);
 
 // The extent of a text of at least `bytes` bytes made by repeating the sample
 // string; a Chinese sample counts by its Big5 length.

@@ -10,7 +10,7 @@
 #include "larkwin/dll_dialog.h"
 #include "platform/export.h"
 #include "qelshellgui/color_grid_wnd.h"
-#include "qelshellgui/color_set.h"
+#include "qelshellcore/color_set.h"
 #include "qelshellgui/color_tree_ctrl.h"
 
 class QTreeWidgetItem;

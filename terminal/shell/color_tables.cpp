@@ -1,4 +1,4 @@
-#include "qelshellgui/color_tables.h"
+#include "qelshellcore/color_tables.h"
 
 namespace qel {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/export.h"
 #include "platform/object.h"
 #include "platform/palette.h"
-#include "qelshellgui/color_tables.h"
+#include "qelshellcore/color_tables.h"
 
 namespace qel {
 

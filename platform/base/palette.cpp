@@ -16,14 +16,14 @@ BOOL CPalette::DeleteObject() {
   return TRUE;
 }
 
-UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const {
-  UINT copied = 0;
+unsigned CPalette::GetPaletteEntries(unsigned start, unsigned count, PALETTEENTRY* entries) const {
+  unsigned copied = 0;
   for (std::size_t i = start; copied < count && i < m_entries.size(); ++i) entries[copied++] = m_entries[i];
   return copied;
 }
 
-UINT CPalette::SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries) {
-  UINT copied = 0;
+unsigned CPalette::SetPaletteEntries(unsigned start, unsigned count, const PALETTEENTRY* entries) {
+  unsigned copied = 0;
   for (std::size_t i = start; copied < count && i < m_entries.size(); ++i) m_entries[i] = entries[copied++];
   return copied;
 }
@@ -44,7 +44,7 @@ int CPalette::GetNearestPaletteIndex(COLORREF colour) const {
   return best;
 }
 
-COLORREF CPalette::ColourAt(UINT index) const {
+COLORREF CPalette::ColourAt(unsigned index) const {
   if (index >= m_entries.size()) return 0;
   const PALETTEENTRY& e = m_entries[index];
   return RGB(e.peRed, e.peGreen, e.peBlue);

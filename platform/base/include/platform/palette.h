@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/export.h"
-#include "platform/win_types.h"
+#include "platform/bool.h"
+#include "platform/color.h"
 
 namespace platform {
 
@@ -42,12 +43,12 @@ class QZ_EXPORT CPalette {
   int GetEntryCount() const { return static_cast<int>(m_entries.size()); }
   const std::vector<PALETTEENTRY>& Entries() const { return m_entries; }
   // Copies up to `count` entries from `start`; the number copied.
-  UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const;
-  UINT SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries);
+  unsigned GetPaletteEntries(unsigned start, unsigned count, PALETTEENTRY* entries) const;
+  unsigned SetPaletteEntries(unsigned start, unsigned count, const PALETTEENTRY* entries);
   // The index of the nearest entry by squared distance; -1 when empty.
   int GetNearestPaletteIndex(COLORREF colour) const;
   // The RGB value of an entry, 0 past the end.
-  COLORREF ColourAt(UINT index) const;
+  COLORREF ColourAt(unsigned index) const;
 
   friend bool operator==(const CPalette&, const CPalette&) = default;
 

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "platform/export.h"
-#include "platform/win_types.h"
+#include "platform/color.h"
 
 namespace qel {
 

@@ -1,8 +1,8 @@
-#include "qelshellgui/color_set.h"
+#include "qelshellcore/color_set.h"
 
 #include <vector>
 
-#include "qelboarddraw/draw_helpers.h"
+#include "qelshellcore/app_palette.h"
 
 namespace qel {
 

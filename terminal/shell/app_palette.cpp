@@ -1,7 +1,7 @@
+#include "qelshellcore/app_palette.h"
+
 #include <array>
 #include <vector>
-
-#include "qelboarddraw/draw_helpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "qelshellgui/color_set.h"
+#include "qelshellcore/color_set.h"
 
 #include <gtest/gtest.h>
 
