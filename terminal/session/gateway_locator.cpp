@@ -75,6 +75,7 @@ struct CGatewayLocator::Turn {
   std::uint16_t port = kGatewayPort;
   Event stop;
   std::atomic<bool> stopped{false};
+  std::atomic<bool> ended{false};
   mutable std::mutex mutex;
   std::string address;
 
@@ -193,7 +194,11 @@ bool CGatewayLocator::Start(platform::HWND notify, std::string_view host, std::s
   turn->timeouts = m_timeouts;
   turn->port = m_port;
   try {
-    m_thread = std::thread([turn] { turn->Post(turn->Run()); });
+    m_thread = std::thread([turn] {
+      const GatewayCode code = turn->Run();
+      turn->ended.store(true);
+      turn->Post(code);
+    });
   } catch (const std::system_error&) {
     return false;
   }
@@ -210,6 +215,8 @@ void CGatewayLocator::Stop() {
   }
   if (m_thread.joinable()) m_thread.join();
 }
+
+bool CGatewayLocator::Running() const { return m_thread.joinable() && m_turn && !m_turn->ended.load(); }
 
 std::string CGatewayLocator::Address() const {
   if (!m_turn) return {};

@@ -113,6 +113,7 @@ TEST(GatewayLocator, FindsTheFeedAddress) {
     EXPECT_EQ(reports.Of(attempt), (Codes{kConnectingGateway, kWaitingForAnswer, kGatewayFound}));
     EXPECT_EQ(locator.Address(), c.expected);
     EXPECT_TRUE(locator.IsCurrent(attempt));
+    EXPECT_FALSE(locator.Running());
   }
 }
 
@@ -179,6 +180,7 @@ TEST(GatewayLocator, StopIsPromptInEveryPhase) {
     locator.SetTimeouts(c.timeouts);
     ASSERT_TRUE(locator.Start(reports.GetSafeHwnd(), c.address, "DEMO"));
     const platform::LPARAM attempt = locator.Attempt();
+    EXPECT_TRUE(locator.Running());
     if (c.stopAfter != 99) {
       ASSERT_TRUE(PumpUntil([&] { return reports.Has(attempt, c.stopAfter); }));
     }

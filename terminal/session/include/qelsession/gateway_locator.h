@@ -62,7 +62,8 @@ class QZ_EXPORT CGatewayLocator {
   // The current turn's id, 0 when none runs.
   platform::LPARAM Attempt() const { return m_attempt; }
   bool IsCurrent(platform::LPARAM attempt) const { return attempt != 0 && attempt == m_attempt; }
-  bool Running() const { return m_thread.joinable(); }
+  // The worker has not ended yet.
+  bool Running() const;
 
   // The feed server's address as dotted decimal text, after report 0.
   std::string Address() const;
