@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "corlette/frame_bytes.h"
 #include "corlette/qzfm.h"
@@ -63,11 +64,18 @@ bool FeedSession::SendFrame(std::string_view text, bool unit) {
   std::uint8_t frame[corlette::kMaxFrame];
   const int length = qzfmPrepareOutputFrame(kRequestArea, static_cast<int>(text.size()),
                                             reinterpret_cast<const std::uint8_t*>(text.data()), frame);
-  if (length == 0) return false;
-  return (unit ? qzcnWriteUnit(m_handle, frame, length) : qzcnWrite(m_handle, frame, length)) == length;
+  const bool sent =
+      length > 0 && (unit ? qzcnWriteUnit(m_handle, frame, length) : qzcnWrite(m_handle, frame, length)) == length;
+  explicit_bzero(frame, sizeof frame);  // a login's frame holds the password in clear
+  return sent;
 }
 
-bool FeedSession::SendLogin() { return SendFrame(LoginText(m_user, m_password), true); }
+bool FeedSession::SendLogin() {
+  std::string text = LoginText(m_user, m_password);
+  const bool sent = SendFrame(text, true);
+  explicit_bzero(text.data(), text.size());
+  return sent;
+}
 
 bool FeedSession::SendLogout() { return SendFrame(LogoutText(m_user), false); }
 
