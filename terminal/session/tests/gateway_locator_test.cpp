@@ -3,6 +3,11 @@
 
 #include "qelsession/gateway_locator.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -207,6 +212,60 @@ TEST(GatewayLocator, StopIsPromptInEveryPhase) {
     ASSERT_TRUE(PumpUntil([&] { return reports.Ended(next); }));
     EXPECT_EQ(reports.Of(next), (Codes{kConnectingGateway, kGatewayFailed}));
   }
+}
+
+// A gateway whose accept queue is full: a connect to it stays pending.
+class FullGateway {
+ public:
+  explicit FullGateway(const char* address) {
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_port = htons(kGatewayPort);
+    inet_pton(AF_INET, address, &bound.sin_addr);
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    EXPECT_EQ(bind(m_listener, reinterpret_cast<const sockaddr*>(&bound), sizeof bound), 0);
+    EXPECT_EQ(listen(m_listener, 0), 0);
+    for (int& client : m_clients) {
+      client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      connect(client, reinterpret_cast<const sockaddr*>(&bound), sizeof bound);
+    }
+    PumpFor(50);
+  }
+  ~FullGateway() {
+    for (int client : m_clients) close(client);
+    close(m_listener);
+  }
+
+ private:
+  int m_listener = -1;
+  int m_clients[4] = {-1, -1, -1, -1};
+};
+
+TEST(GatewayLocator, APendingConnectIsBounded) {
+  FullGateway full("127.0.21.14");
+  Reports reports;
+  CGatewayLocator locator;
+  locator.SetTimeouts(kShort);
+  ASSERT_TRUE(locator.Start(reports.GetSafeHwnd(), "127.0.21.14", "DEMO"));
+  const platform::LPARAM attempt = locator.Attempt();
+  ASSERT_TRUE(PumpUntil([&] { return reports.Ended(attempt); }));
+  EXPECT_EQ(reports.Of(attempt), (Codes{kConnectingGateway, kGatewayFailed}));
+
+  // A stop cuts the pending connect short.
+  locator.SetTimeouts({kLong, kLong});
+  ASSERT_TRUE(locator.Start(reports.GetSafeHwnd(), "127.0.21.14", "DEMO"));
+  const platform::LPARAM waiting = locator.Attempt();
+  ASSERT_TRUE(PumpUntil([&] { return reports.Has(waiting, kConnectingGateway); }));
+  PumpFor(50);
+  EXPECT_TRUE(locator.Running());
+  QElapsedTimer clock;
+  clock.start();
+  locator.Stop();
+  EXPECT_LT(clock.elapsed(), kLong.count() / 2);
+  PumpFor(20);
+  EXPECT_EQ(reports.Of(waiting), (Codes{kConnectingGateway, kGatewayFailed}));
 }
 
 TEST(GatewayLocator, DestroyedWhileWaiting) {
