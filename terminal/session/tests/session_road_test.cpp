@@ -1,7 +1,8 @@
 // The locator, the login and the subscriptions on the road to the feed
 // simulator, without windows: the gateway gives the feed's address, the
-// feed session logs in, and 100 quotes asked for in one flush (two "HP9"
-// texts) all come back whole.
+// feed session logs in, 100 quotes asked for in one flush (two "HP9"
+// texts) all come back whole, and two pages, one of them a segment of a
+// segmented page, come back row by row.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "feedsession/feed_session.h"
 #include "feedsim/scenario.h"
@@ -20,6 +22,7 @@
 #include "feedsim/symbol_database.h"
 #include "platform/window_messages.h"
 #include "qelsession/gateway_locator.h"
+#include "qelsession/subscription_requests.h"
 #include "qelsession/subscriptions.h"
 #include "tessary/notify.h"
 #include "tessary/tessary.h"
@@ -45,6 +48,11 @@ class Terminal : public platform::MessageWindow {
     } else if (message == WM_QUOTEINSTANT && wParam == QIN_QUOTE) {
       const auto* notice = reinterpret_cast<const tagQZIQuoteNotify*>(lParam);
       if (notice->mask == kQuoteMaskAll) subscriptions.OnFullQuote(std::string_view(notice->symbol->code, 4));
+    } else if (message == WM_QUOTEINSTANT && wParam == QIN_PAGEROWS) {
+      const auto* notice = reinterpret_cast<const tagQZIPageRowsNotify*>(lParam);
+      if (notice->count >= 80) {
+        subscriptions.OnPageRows(PageKey(std::string_view(notice->page->id, 4), notice->segment, notice->page->pageKind));
+      }
     }
     return 0;
   }
@@ -87,9 +95,11 @@ TEST(SessionRoad, FindsTheFeedLogsInAndSubscribes) {
   CSubscriptions& subscriptions = terminal.subscriptions;
   SubscriptionHooks hooks;
   hooks.send = [&](std::string_view text) { return terminal.session.SendRequest(text); };
-  subscriptions.SetHooks(hooks);
   subscriptions.SetUser("DEMO");
   subscriptions.SetLoggedIn(true);
+  std::vector<bool> indicator;
+  hooks.indicator = [&](bool on) { indicator.push_back(on); };
+  subscriptions.SetHooks(hooks);
   subscriptions.SetQuoteBatch(true);
   const std::uint64_t requestsBefore = server.GetCounters().requests.load();
   for (int i = 1; i <= 100; ++i) {
@@ -103,6 +113,27 @@ TEST(SessionRoad, FindsTheFeedLogsInAndSubscribes) {
   ASSERT_TRUE(PumpUntil([&] { return subscriptions.AllDataReceived(); }))
       << subscriptions.Quotes().CountInState(kDataReceived) << " of 100";
   EXPECT_EQ(server.GetCounters().requests.load() - requestsBefore, 2u);
+  EXPECT_EQ(server.GetCounters().badRequests.load(), 0u);
+  ASSERT_FALSE(indicator.empty());
+  EXPECT_FALSE(indicator.back());
+
+  const tagQZIPageSymbol* news = TessaryGetPageSymbol("N001");
+  const tagQZIPageSymbol* brokers = TessaryGetPageSymbol("B001");
+  ASSERT_NE(news, nullptr);
+  ASSERT_NE(brokers, nullptr);
+  const std::string newsKey = PageKey("N001", 1, news->pageKind);
+  const std::string brokersKey = PageKey("B001", 1, brokers->pageKind);
+  EXPECT_EQ(newsKey, "N0011");
+  EXPECT_EQ(brokersKey, "B0010");
+  EXPECT_TRUE(subscriptions.SubscribePage(newsKey));
+  EXPECT_TRUE(subscriptions.SubscribePage(brokersKey));
+  EXPECT_EQ(subscriptions.Pages().CountInState(kRequested), 2);
+  EXPECT_TRUE(indicator.back());
+  ASSERT_TRUE(PumpUntil([&] { return subscriptions.AllDataReceived(); }))
+      << subscriptions.Pages().CountInState(kDataReceived) << " of 2 pages";
+  EXPECT_FALSE(indicator.back());
+  EXPECT_TRUE(subscriptions.SendTickRequest("0005", ""));
+  EXPECT_TRUE(PumpUntil([&] { return server.GetCounters().requests.load() - requestsBefore == 5; }));
   EXPECT_EQ(server.GetCounters().badRequests.load(), 0u);
 
   terminal.session.SendLogout();
