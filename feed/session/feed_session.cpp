@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "corlette/frame_bytes.h"
 #include "corlette/qzfm.h"
 #include "feedsession/login_reply.h"
+#include "feedsession/session_texts.h"
 #include "tessary/tessary.h"
 #include "wirelo/qzconn.h"
 
@@ -16,12 +18,6 @@ constexpr int kRingSize = 4096;
 constexpr std::uint32_t kInputRing = 131072;
 constexpr std::uint32_t kOutputRing = 4096;
 constexpr int kRequestArea = 2;  // the frame kind of every request
-
-std::string Padded16(std::string_view text) {
-  std::string padded(text.substr(0, 16));
-  padded.resize(16, ' ');
-  return padded;
-}
 
 }  // namespace
 
@@ -42,8 +38,8 @@ void FeedSession::Stop() {
 }
 
 void FeedSession::SetAccount(std::string_view user, std::string_view password) {
-  m_user = Padded16(user);
-  m_password = Padded16(password);
+  m_user = PaddedAccountField(user);
+  m_password = PaddedAccountField(password);
 }
 
 bool FeedSession::OpenFeedConnection(platform::HWND window, const std::string& address, std::uint16_t port) {
@@ -68,15 +64,22 @@ bool FeedSession::SendFrame(std::string_view text, bool unit) {
   std::uint8_t frame[corlette::kMaxFrame];
   const int length = qzfmPrepareOutputFrame(kRequestArea, static_cast<int>(text.size()),
                                             reinterpret_cast<const std::uint8_t*>(text.data()), frame);
-  if (length == 0) return false;
-  return (unit ? qzcnWriteUnit(m_handle, frame, length) : qzcnWrite(m_handle, frame, length)) == length;
+  const bool sent =
+      length > 0 && (unit ? qzcnWriteUnit(m_handle, frame, length) : qzcnWrite(m_handle, frame, length)) == length;
+  explicit_bzero(frame, sizeof frame);  // a login's frame holds the password in clear
+  return sent;
 }
 
-bool FeedSession::SendLogin() { return SendFrame("HPa0210" + m_user + m_password, true); }
+bool FeedSession::SendLogin() {
+  std::string text = LoginText(m_user, m_password);
+  const bool sent = SendFrame(text, true);
+  explicit_bzero(text.data(), text.size());
+  return sent;
+}
 
-bool FeedSession::SendLogout() { return SendFrame("HP2" + m_user, false); }
+bool FeedSession::SendLogout() { return SendFrame(LogoutText(m_user), false); }
 
-bool FeedSession::SendRequest(std::string_view text) { return SendFrame(text, false); }
+bool FeedSession::SendRequest(std::string_view text) { return SendFrame(text, true); }
 
 FeedSession::Next FeedSession::OnConnNotify(platform::WPARAM wParam, platform::LPARAM lParam) {
   if (m_handle == 0 || static_cast<int>(wParam & 0xFFFF) != m_handle) return Next::kNothing;

@@ -58,8 +58,10 @@ class QZ_EXPORT FeedSession {
   void Close();
   int Handle() const { return m_handle; }
 
-  // The login as one unit, the logout and any other request, framed for the
-  // feed server; true only when the whole frame was taken.
+  // The login and any other request as one unit (a frame is taken whole or
+  // not at all, so a failed request may simply go again later), the logout
+  // as the ring takes it; framed for the feed server, true only when the
+  // whole frame was taken.
   bool SendLogin();
   bool SendLogout();
   bool SendRequest(std::string_view text);
