@@ -76,11 +76,11 @@ void CVolume::SetParams(const std::int32_t* params) {
   for (int i = 0; i < kLineCount; ++i) m_lines[i]->m_period = params[3 + i];
 }
 
-void CVolume::SetColors(const std::uint32_t* slots) {
-  m_upColour = slots[kColorUpVolume];
-  m_downColour = slots[kColorDownVolume];
-  m_equalColour = slots[kColorEqualVolume];
-  for (int i = 0; i < kLineCount; ++i) m_lines[i]->m_colour = slots[kColorVolumeMA1 + i];
+void CVolume::SetColors(const std::uint32_t* colours) {
+  m_upColour = colours[kColorUpVolume];
+  m_downColour = colours[kColorDownVolume];
+  m_equalColour = colours[kColorEqualVolume];
+  for (int i = 0; i < kLineCount; ++i) m_lines[i]->m_colour = colours[kColorVolumeMA1 + i];
 }
 
 void CVolume::CalcScale(const Stru_BarRec* bars, int first, int n) {
@@ -124,9 +124,9 @@ std::uint32_t CLevelTAObj::GetLineColor(int i, int bar) const {
 
 void CRSI::SetParams(const std::int32_t* params) { SetPeriods(params[6], params[7]); }
 
-void CRSI::SetColors(const std::uint32_t* slots) {
-  m_lineColours[0] = slots[kColorRSI1];
-  m_lineColours[1] = slots[kColorRSI1 + 1];
+void CRSI::SetColors(const std::uint32_t* colours) {
+  m_lineColours[0] = colours[kColorRSI1];
+  m_lineColours[1] = colours[kColorRSI1 + 1];
 }
 
 const std::int32_t* CRSI::GetLine(int i) const {
@@ -155,9 +155,9 @@ void CRSI::Compute(const Stru_BarRec* bars, int decimals, int count) {
 
 void CKD::SetParams(const std::int32_t* params) { SetPeriod(params[8]); }
 
-void CKD::SetColors(const std::uint32_t* slots) {
-  m_lineColours[0] = slots[kColorKD1];
-  m_lineColours[1] = slots[kColorKD1 + 1];
+void CKD::SetColors(const std::uint32_t* colours) {
+  m_lineColours[0] = colours[kColorKD1];
+  m_lineColours[1] = colours[kColorKD1 + 1];
 }
 
 const std::int32_t* CKD::GetLine(int i) const {
@@ -210,8 +210,8 @@ void CMACD::SetPeriods(int ema1, int ema2, int signal) {
 
 void CMACD::SetParams(const std::int32_t* params) { SetPeriods(params[9], params[10], params[11]); }
 
-void CMACD::SetColors(const std::uint32_t* slots) {
-  for (int i = 0; i < 4; ++i) m_colours[i] = slots[kColorMACDDif + i];
+void CMACD::SetColors(const std::uint32_t* colours) {
+  for (int i = 0; i < 4; ++i) m_colours[i] = colours[kColorMACDDif + i];
 }
 
 std::int32_t CMACD::GetHistogram(int bar) const {

@@ -62,8 +62,8 @@ class QZ_EXPORT CTAObj {
   virtual void SetType(int type) { m_nType = type; }
   // `params`: the page's kTAParamCount technical-analysis values.
   virtual void SetParams(const std::int32_t* params) { (void)params; }
-  // `slots`: the page colour set's colour slots, by slot number.
-  virtual void SetColors(const std::uint32_t* slots) { (void)slots; }
+  // `colours`: the page colour set's colour slots, by slot number.
+  virtual void SetColors(const std::uint32_t* colours) { (void)colours; }
   virtual void Invalidate() { m_bScaled = 0; }
   virtual int IsScaled() const { return m_bScaled; }
   virtual void SetScaled() { m_bScaled = 1; }
@@ -116,7 +116,7 @@ class QZ_EXPORT CVolume : public CTAObj {
  public:
   CVolume();
   void SetParams(const std::int32_t* params) override;
-  void SetColors(const std::uint32_t* slots) override;
+  void SetColors(const std::uint32_t* colours) override;
   void CalcScale(const Stru_BarRec* bars, int first, int n) override;
   void Compute(const Stru_BarRec* bars, int decimals, int count) override;
 
@@ -150,7 +150,7 @@ class QZ_EXPORT CLevelTAObj : public CTAObj {
 class QZ_EXPORT CRSI : public CLevelTAObj {
  public:
   void SetParams(const std::int32_t* params) override;
-  void SetColors(const std::uint32_t* slots) override;
+  void SetColors(const std::uint32_t* colours) override;
   const std::int32_t* GetLine(int i) const override;
   int GetLineLength(int i) const override;
   std::string GetTitle() const override;
@@ -170,7 +170,7 @@ class QZ_EXPORT CRSI : public CLevelTAObj {
 class QZ_EXPORT CKD : public CLevelTAObj {
  public:
   void SetParams(const std::int32_t* params) override;
-  void SetColors(const std::uint32_t* slots) override;
+  void SetColors(const std::uint32_t* colours) override;
   const std::int32_t* GetLine(int i) const override;
   int GetLineLength(int i) const override;
   std::string GetTitle() const override;
@@ -190,7 +190,7 @@ class QZ_EXPORT CKD : public CLevelTAObj {
 class QZ_EXPORT CMACD : public CTAObj {
  public:
   void SetParams(const std::int32_t* params) override;
-  void SetColors(const std::uint32_t* slots) override;
+  void SetColors(const std::uint32_t* colours) override;
   void CalcScale(const Stru_BarRec* bars, int first, int n) override;
   int GetDecimals(int i) const override;
   int GetLineCount() const override { return 3; }
