@@ -85,7 +85,7 @@ void CVolume::SetColors(const std::uint32_t* colours) {
 
 void CVolume::CalcScale(const Stru_BarRec* bars, int first, int n) {
   std::int32_t max = 0;
-  if (bars != nullptr) {
+  if (bars != nullptr && first >= 0 && n > 0) {
     for (int i = first; i < first + n; ++i) max = std::max(max, bars[i].volume);
     for (const auto& line : m_lines) {
       if (line->m_period <= 0 || line->m_values.GetCount() < first + n) continue;
@@ -223,7 +223,7 @@ std::int32_t CMACD::GetHistogram(int bar) const {
 
 void CMACD::CalcScale(const Stru_BarRec* bars, int first, int n) {
   (void)bars;
-  if (n < 1 || m_ema1 <= 0 || m_dif.GetCount() < first + n || m_signal.GetCount() < first + n) return;
+  if (n < 1 || first < 0 || m_ema1 <= 0 || m_dif.GetCount() < first + n || m_signal.GetCount() < first + n) return;
   std::int64_t lowest = INT64_MAX, highest = INT64_MIN;
   std::int64_t histLowest = INT64_MAX, histHighest = INT64_MIN;
   for (int i = first; i < first + n; ++i) {
