@@ -101,6 +101,7 @@ def fixtures():
             for i, (d, o, h, l, c, v) in enumerate(gaps)]
     yield "gaps", 1, gaps
     yield "short", 2, walk(rng, 5, 300, 3)
+    yield "one", 2, walk(rng, 1, 300, 3)
     # An index in bar units near the 32-bit limit.
     top = 2**31 - 1
     index = []

@@ -65,7 +65,9 @@ class TaReference : public ::testing::Test {
 std::vector<Fixture> TaReference::s_fixtures;
 
 TEST_F(TaReference, SeriesFunctionsMatchTheScript) {
-  ASSERT_EQ(s_fixtures.size(), 5u);
+  std::vector<std::string> names;
+  for (const auto& f : s_fixtures) names.push_back(f.name);
+  ASSERT_EQ(names, (std::vector<std::string>{"walk", "flat", "gaps", "short", "one", "index"}));
   for (const auto& f : s_fixtures) {
     SCOPED_TRACE(f.name);
     int n = static_cast<int>(f.bars.size());
