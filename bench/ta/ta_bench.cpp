@@ -14,8 +14,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const bool kLegend = (benchmark::AddCustomContext("vs_one_ma", "our time over one plain moving average (lower is better)"),
-                      true);
+const bool kLegend =
+    (benchmark::AddCustomContext("vs_one_ma", "our time over one plain moving average (lower is better)"), true);
 
 constexpr std::int32_t kDefaultParams[qel::kTAParamCount] = {10, 20, 50, 10, 20, 50, 9, 18, 9, 12, 26, 9, 2, 1};
 

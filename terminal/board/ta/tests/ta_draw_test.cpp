@@ -288,6 +288,24 @@ TEST_F(TaDraw, LegendShowsWholeTextsOnly) {
             0);
 }
 
+TEST_F(TaDraw, VolumeLegendShowsTheActiveAverages) {
+  m_params[4] = 0;  // the second average off
+  auto volume = Make(kTAVolume);
+  QImage image = Picture();
+  {
+    platform::CDC dc(&image);
+    DrawTALegend2(*volume, m_host, &dc, 0, 50, 60);
+  }
+  const auto& rect = m_host.m_rects[0];
+  auto inLegend = [&](COLORREF colour) {
+    return CountColour(image, colour, rect.left, rect.top, rect.right, rect.top + 30);
+  };
+  EXPECT_GT(inLegend(m_host.m_colours[kColorChartText]), 0);
+  EXPECT_GT(inLegend(m_host.m_colours[kColorVolumeMA1]), 0);
+  EXPECT_EQ(inLegend(m_host.m_colours[kColorVolumeMA1 + 1]), 0);
+  EXPECT_GT(inLegend(m_host.m_colours[kColorVolumeMA1 + 2]), 0);
+}
+
 // Every indicator over the same bars, for looking at.
 TEST_F(TaDraw, PictureOfEachIndicator) {
   QImage image = Picture(420, 4 * 130 + 10);
