@@ -47,6 +47,17 @@ constexpr platform::StringEntry kQuoteFieldStrings[] = {
 // The sample of text extents: one letter, or one double-byte character.
 constexpr platform::StringEntry kChartStrings[] = {
     {12033, "X", "中", "中"},
+    // Indicator legends and titles.
+    {12304, "  %1MA: %2", "  %1日: %2", "  %1日: %2"},
+    {12305, "%%K: %s", "%%K: %s", "%%K: %s"},
+    {12306, "%%D: %s", "%%D: %s", "%%D: %s"},
+    {12307, "Dif: %s", "Dif: %s", "Dif: %s"},
+    {12308, "EMA(Dif): %s", "EMA(Dif): %s", "EMA(Dif): %s"},
+    {12309, "Dif-EMA(Dif): %s", "Dif-EMA(Dif): %s", "Dif-EMA(Dif): %s"},
+    {12400, "Volume", "成交量", "成交量"},
+    {12401, "RSI", "RSI", "RSI"},
+    {12402, "KD(%1)", "KD(%1)", "KD(%1)"},
+    {12403, "MACD(%d,%d,%d)", "MACD(%d,%d,%d)", "MACD(%d,%d,%d)"},
 };
 
 }  // namespace
