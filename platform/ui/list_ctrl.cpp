@@ -224,10 +224,16 @@ DWORD CListCtrl::SetExtendedStyle(DWORD styles) {
 
 int CListCtrl::InsertItem(int index, LPARAM value) {
   if (index < 0 || index > GetItemCount()) index = GetItemCount();
-  m_rows.insert(m_rows.begin() + index, Row{value, 0});
+  m_rows.insert(m_rows.begin() + index, Row{value, 0, {}});
   UpdateScrollRanges();
   viewport()->update();
   return index;
+}
+
+int CListCtrl::InsertItem(int index, const std::string& text) {
+  const int row = InsertItem(index, LPARAM{0});
+  SetItemText(row, 0, text);
+  return row;
 }
 
 BOOL CListCtrl::DeleteItem(int index) {
@@ -259,6 +265,21 @@ LPARAM CListCtrl::GetItemData(int index) const {
 BOOL CListCtrl::SetItemData(int index, LPARAM value) {
   if (index < 0 || index >= GetItemCount()) return FALSE;
   m_rows[index].value = value;
+  return TRUE;
+}
+
+std::string CListCtrl::GetItemText(int index, int subItem) const {
+  if (index < 0 || index >= GetItemCount() || subItem < 0) return {};
+  const std::vector<std::string>& texts = m_rows[index].texts;
+  return subItem < static_cast<int>(texts.size()) ? texts[subItem] : std::string();
+}
+
+BOOL CListCtrl::SetItemText(int index, int subItem, const std::string& text) {
+  if (index < 0 || index >= GetItemCount() || subItem < 0) return FALSE;
+  std::vector<std::string>& texts = m_rows[index].texts;
+  if (subItem >= static_cast<int>(texts.size())) texts.resize(subItem + 1);
+  texts[subItem] = text;
+  viewport()->update();
   return TRUE;
 }
 

@@ -177,10 +177,16 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   // Rows. An index past the end appends; -1 when refused.
   int GetItemCount() const { return static_cast<int>(m_rows.size()); }
   int InsertItem(int index, LPARAM value);
+  // A row whose first column holds `text`.
+  int InsertItem(int index, const std::string& text);
   BOOL DeleteItem(int index);
   BOOL DeleteAllItems();
   LPARAM GetItemData(int index) const;
   BOOL SetItemData(int index, LPARAM value);
+  // The texts of a row by sub-item; empty for one never set. The owner draws
+  // them.
+  std::string GetItemText(int index, int subItem) const;
+  BOOL SetItemText(int index, int subItem, const std::string& text);
   UINT GetItemState(int index, UINT mask) const;
   BOOL SetItemState(int index, UINT state, UINT mask);
   // The next row after `start` (-1: from the first) with all of the flags.
@@ -254,6 +260,7 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   struct Row {
     LPARAM value = 0;
     UINT state = 0;
+    std::vector<std::string> texts;
   };
   struct Column {
     int fmt = LVCFMT_LEFT;
