@@ -527,6 +527,10 @@ void CListCtrl::DrawItemDefault(CDC* dc, int index, const RECT& rect) {
   if (m_rows[index].state & LVIS_SELECTED) dc->FillSolidRect(rect, GetSysColor(COLOR_HIGHLIGHT, this));
 }
 
+void CListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
+  DrawItemDefault(item->hDC, static_cast<int>(item->itemID), item->rcItem);
+}
+
 void CListCtrl::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRegion& region = event->region();
@@ -561,7 +565,23 @@ void CListCtrl::paintEvent(QPaintEvent* event) {
         itemAnswer = Notify(NM_CUSTOMDRAW, &item.nmcd.hdr);
       }
       if (row >= GetItemCount()) break;  // the owner took rows away while drawing
-      if (!(itemAnswer & CDRF_SKIPDEFAULT)) DrawItemDefault(&dc, row, rect);
+      if (!(itemAnswer & CDRF_SKIPDEFAULT)) {
+        if (m_style & LVS_OWNERDRAWFIXED) {
+          DRAWITEMSTRUCT owner;
+          owner.CtlType = ODT_LISTVIEW;
+          owner.CtlID = static_cast<UINT>(GetDlgCtrlID(this));
+          owner.itemID = static_cast<UINT>(row);
+          owner.itemState = ((m_rows[row].state & LVIS_SELECTED) ? ODS_SELECTED : 0) |
+                            ((m_rows[row].state & LVIS_FOCUSED) ? ODS_FOCUS : 0);
+          owner.hwndItem = GetSafeHwnd();
+          owner.hDC = &dc;
+          owner.rcItem = rect;
+          owner.itemData = static_cast<std::uintptr_t>(m_rows[row].value);
+          DrawItem(&owner);
+        } else {
+          DrawItemDefault(&dc, row, rect);
+        }
+      }
       if (itemAnswer & CDRF_NOTIFYPOSTPAINT) {
         item.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
         Notify(NM_CUSTOMDRAW, &item.nmcd.hdr);

@@ -18,6 +18,7 @@
 #include "platform/dc.h"
 #include "platform/export.h"
 #include "platform/notify.h"
+#include "platform/owner_draw.h"
 #include "platform/widget_window.h"
 
 namespace platform {
@@ -31,6 +32,9 @@ inline constexpr DWORD LVS_SMALLICON = 0x0002;
 inline constexpr DWORD LVS_LIST = 0x0003;
 inline constexpr DWORD LVS_TYPEMASK = 0x0003;
 inline constexpr DWORD LVS_SINGLESEL = 0x0004;
+inline constexpr DWORD LVS_SORTASCENDING = 0x0010;
+inline constexpr DWORD LVS_SORTDESCENDING = 0x0020;
+inline constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;  // every row goes to DrawItem
 inline constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 inline constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 
@@ -245,6 +249,9 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   virtual void OnEraseBkgnd(CDC* dc);
   // The drawing of a row that custom draw did not take: the selection.
   virtual void DrawItemDefault(CDC* dc, int index, const RECT& rect);
+  // With LVS_OWNERDRAWFIXED, each row custom draw did not take; the default
+  // draws it as DrawItemDefault.
+  virtual void DrawItem(DRAWITEMSTRUCT* item);
 
   // Fills the header and sends the notification: first to OnChildNotify,
   // then to the parent.
