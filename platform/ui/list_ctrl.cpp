@@ -224,7 +224,7 @@ DWORD CListCtrl::SetExtendedStyle(DWORD styles) {
 
 int CListCtrl::InsertItem(int index, LPARAM value) {
   if (index < 0 || index > GetItemCount()) index = GetItemCount();
-  m_rows.insert(m_rows.begin() + index, Row{value, 0, {}});
+  m_rows.insert(m_rows.begin() + index, Row{value, 0, {}, -1});
   UpdateScrollRanges();
   viewport()->update();
   return index;
@@ -282,6 +282,28 @@ BOOL CListCtrl::SetItemText(int index, int subItem, const std::string& text) {
   viewport()->update();
   return TRUE;
 }
+
+int CListCtrl::GetItemImage(int index) const {
+  if (index < 0 || index >= GetItemCount()) return -1;
+  return m_rows[index].image;
+}
+
+BOOL CListCtrl::SetItemImage(int index, int image) {
+  if (index < 0 || index >= GetItemCount()) return FALSE;
+  m_rows[index].image = image;
+  viewport()->update();
+  return TRUE;
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* list, int which) {
+  CImageList*& slot = which == LVSIL_SMALL ? m_smallImages : m_normalImages;
+  CImageList* previous = slot;
+  slot = list;
+  viewport()->update();
+  return previous;
+}
+
+CImageList* CListCtrl::GetImageList(int which) const { return which == LVSIL_SMALL ? m_smallImages : m_normalImages; }
 
 UINT CListCtrl::GetItemState(int index, UINT mask) const {
   if (index < 0 || index >= GetItemCount()) return 0;
@@ -592,6 +614,17 @@ void CListCtrl::paintEvent(QPaintEvent* event) {
     draw.nmcd.dwDrawStage = CDDS_POSTPAINT;
     Notify(NM_CUSTOMDRAW, &draw.nmcd.hdr);
   }
+}
+
+void CListCtrl::mousePressEvent(QMouseEvent* event) {
+  QAbstractScrollArea::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  NMITEMACTIVATE click;
+  const QPoint at = event->position().toPoint();
+  click.ptAction = POINT{at.x(), at.y()};
+  const int row = at.y() >= 0 ? GetTopIndex() + at.y() / m_rowHeight : -1;
+  click.iItem = row < GetItemCount() ? row : -1;
+  Notify(NM_CLICK, &click.hdr);
 }
 
 void CListCtrl::resizeEvent(QResizeEvent* event) {

@@ -77,6 +77,7 @@ inline constexpr UINT LVNI_FOCUSED = 0x0001;
 inline constexpr UINT LVNI_SELECTED = 0x0002;
 
 // Notifications.
+inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 inline constexpr UINT HDN_ENDTRACK = static_cast<UINT>(-307);
@@ -117,6 +118,17 @@ struct NMLISTVIEW {
   LPARAM lParam = 0;
 };
 
+// A click in the row area: where, in the row area's coordinates.
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  POINT ptAction{};
+};
+// Image lists a list shows.
+inline constexpr int LVSIL_NORMAL = 0;
+inline constexpr int LVSIL_SMALL = 1;
+class CImageList;
 struct NMHEADER {
   NMHDR hdr;
   int iItem = -1;  // the column index
@@ -191,6 +203,12 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   // them.
   std::string GetItemText(int index, int subItem) const;
   BOOL SetItemText(int index, int subItem, const std::string& text);
+  // The row's image in the small image list; -1 for none.
+  int GetItemImage(int index) const;
+  BOOL SetItemImage(int index, int image);
+  // Not owned; returns the one set before.
+  CImageList* SetImageList(CImageList* list, int which);
+  CImageList* GetImageList(int which) const;
   UINT GetItemState(int index, UINT mask) const;
   BOOL SetItemState(int index, UINT state, UINT mask);
   // The next row after `start` (-1: from the first) with all of the flags.
@@ -261,6 +279,8 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent* event) override;
+  // A left press in the row area sends NM_CLICK.
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   friend class CHeaderCtrl;
@@ -268,6 +288,7 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
     LPARAM value = 0;
     UINT state = 0;
     std::vector<std::string> texts;
+    int image = -1;
   };
   struct Column {
     int fmt = LVCFMT_LEFT;
@@ -289,6 +310,8 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   DWORD m_exStyle = 0;
   COLORREF m_bkColour;
   int m_rowHeight = 16;
+  CImageList* m_smallImages = nullptr;
+  CImageList* m_normalImages = nullptr;
 };
 
 }  // namespace platform
