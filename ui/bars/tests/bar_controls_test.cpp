@@ -163,6 +163,15 @@ TEST(CQZBitmapStatusBar, FramesStepAndTheTransparentColourBecomesTheFace) {
   // The frame's left edge is the transparent colour, drawn as the face.
   EXPECT_EQ(Pixel(image, pane.left + CStatusBar::kPaneEdge, cy), GetSysColor(COLOR_BTNFACE, bar.GetWidget()));
 
+  // A new palette builds the image again in its face colour, on the same frame.
+  QPalette palette = bar.GetWidget()->palette();
+  palette.setColor(QPalette::Button, QColor(20, 90, 200));
+  bar.GetWidget()->setPalette(palette);
+  EXPECT_EQ(bar.GetPaneBitmapIndex(1), 2);
+  const QImage repainted = GrabOf(bar.GetWidget(), "bitmap_status_bar_palette");
+  EXPECT_EQ(Pixel(repainted, pane.left + CStatusBar::kPaneEdge, cy), RGB(20, 90, 200));
+  EXPECT_EQ(QColor(repainted.pixel(cx, cy)), kFrameColours[2]);
+
   EXPECT_FALSE(bar.SetPaneBitmapIndex(1, 4));
   EXPECT_FALSE(bar.StepPaneBitmap(0));  // no bitmap
   EXPECT_EQ(bar.GetPaneBitmapIndex(0), -1);
