@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/bitmap_resources.h"
+#include "platform/string_table.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "platform/window_dc.h"
@@ -43,7 +44,7 @@ void CQZBitmapStatusBar::WatchPalette() {
 }
 
 BOOL CQZBitmapStatusBar::CreatePaneInfo(PANEINFO& info) const {
-  QImage image = LoadBitmapResource(nullptr, static_cast<int>(info.nBitmapID & 0xFFFF));
+  QImage image = LoadBitmapResource(CurrentResourceModule(), static_cast<int>(info.nBitmapID & 0xFFFF));
   if (image.isNull()) return FALSE;
   image = image.convertToFormat(QImage::Format_RGB32);
   if (info.crTransparent != CLR_INVALID) {

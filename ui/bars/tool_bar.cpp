@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/bitmap_resources.h"
+#include "platform/string_table.h"
 #include "platform/dc.h"
 #include "platform/gdi_objects.h"
 #include "strimble/sys_color_map.h"
@@ -27,7 +28,7 @@ BOOL CQZToolBar::BuildBitmap(const TBEntry* entries, int count, int imageCount, 
     if (entry.nID == 0) continue;
     const UINT id = entry.nBitmapID & 0xFFFF;
     if (source.isNull() || id != loaded) {
-      source = LoadBitmapResource(nullptr, static_cast<int>(id));
+      source = LoadBitmapResource(CurrentResourceModule(), static_cast<int>(id));
       if (source.isNull()) return FALSE;
       source = MapSysColors(source, this);
       loaded = id;

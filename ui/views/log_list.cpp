@@ -6,6 +6,7 @@
 #include "log_font.h"
 #include "platform/cell_text.h"
 #include "platform/dc.h"
+#include "platform/image_list.h"
 
 using namespace platform;
 
@@ -60,7 +61,12 @@ void CQZLogList::DrawItem(DRAWITEMSTRUCT* item) {
   QFont own = font();
   dc->SelectObject(&own);
   const RECT& bounds = item->rcItem;
-  RECT cell{bounds.left, bounds.top, bounds.left + GetColumnWidth(0), bounds.bottom};
+  int iconWidth = 0;
+  if (const CImageList* images = GetImageList(LVSIL_SMALL)) {
+    images->Draw(dc, GetItemImage(row), Point{bounds.left, bounds.top}, ILD_TRANSPARENT);
+    iconWidth = images->GetImageSize().cx;
+  }
+  RECT cell{bounds.left + iconWidth, bounds.top, bounds.left + GetColumnWidth(0), bounds.bottom};
   DrawCellText(dc, GetItemText(row, 0), cell);
   for (int column = 1; column < GetColumnCount(); ++column) {
     cell.left = cell.right;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "mossel/log_views.h"
+#include "platform/image_list.h"
 #include "platform/cmd_ui.h"
 #include "platform/command_ids.h"
 #include "platform/dialog_items.h"
@@ -119,9 +120,18 @@ TEST(LogViews, ALineWiderThanTheColumnEndsInDots) {
   Logs logs;
   logs.list.Display("a short line");
   logs.list.Display("a line far too long for a column of a hundred and twenty pixels, so it is cut");
+  CImageList images;
+  ASSERT_TRUE(images.Create(10, 10));
+  QImage icon(10, 10, QImage::Format_ARGB32);
+  icon.fill(Qt::darkRed);
+  ASSERT_EQ(images.Add(icon), 0);
+  logs.list.SetImageList(&images, LVSIL_SMALL);
+  logs.list.SetItemImage(0, 0);
   logs.parent.show();
   logs.list.SetColumnWidth(0, 120);
-  GrabOf(&logs.parent, "log_list");
+  const QImage grab = GrabOf(&logs.parent, "log_list");
+  EXPECT_EQ(grab.pixel(5, 5), QColor(Qt::darkRed).rgb());  // the image, then the text after it
+  logs.list.SetImageList(nullptr, LVSIL_SMALL);
   EXPECT_EQ(logs.list.GetColumnWidth(0), 120);
 }
 
