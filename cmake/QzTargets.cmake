@@ -54,3 +54,13 @@ function(qz_tests name)
   file(WRITE ${script} "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
+
+# qz_exports_test(LIBRARY CLASS ...)
+# The library's dynamic symbol table holds the members of every class named.
+function(qz_exports_test library)
+  if(NOT QZ_BUILD_TESTS)
+    return()
+  endif()
+  add_test(NAME ${library}_exports
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-exports $<TARGET_FILE:${library}> ${ARGN})
+endfunction()

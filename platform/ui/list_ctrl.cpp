@@ -224,10 +224,16 @@ DWORD CListCtrl::SetExtendedStyle(DWORD styles) {
 
 int CListCtrl::InsertItem(int index, LPARAM value) {
   if (index < 0 || index > GetItemCount()) index = GetItemCount();
-  m_rows.insert(m_rows.begin() + index, Row{value, 0});
+  m_rows.insert(m_rows.begin() + index, Row{value, 0, {}, -1});
   UpdateScrollRanges();
   viewport()->update();
   return index;
+}
+
+int CListCtrl::InsertItem(int index, const std::string& text) {
+  const int row = InsertItem(index, LPARAM{0});
+  SetItemText(row, 0, text);
+  return row;
 }
 
 BOOL CListCtrl::DeleteItem(int index) {
@@ -261,6 +267,43 @@ BOOL CListCtrl::SetItemData(int index, LPARAM value) {
   m_rows[index].value = value;
   return TRUE;
 }
+
+std::string CListCtrl::GetItemText(int index, int subItem) const {
+  if (index < 0 || index >= GetItemCount() || subItem < 0) return {};
+  const std::vector<std::string>& texts = m_rows[index].texts;
+  return subItem < static_cast<int>(texts.size()) ? texts[subItem] : std::string();
+}
+
+BOOL CListCtrl::SetItemText(int index, int subItem, const std::string& text) {
+  if (index < 0 || index >= GetItemCount() || subItem < 0) return FALSE;
+  std::vector<std::string>& texts = m_rows[index].texts;
+  if (subItem >= static_cast<int>(texts.size())) texts.resize(subItem + 1);
+  texts[subItem] = text;
+  viewport()->update();
+  return TRUE;
+}
+
+int CListCtrl::GetItemImage(int index) const {
+  if (index < 0 || index >= GetItemCount()) return -1;
+  return m_rows[index].image;
+}
+
+BOOL CListCtrl::SetItemImage(int index, int image) {
+  if (index < 0 || index >= GetItemCount()) return FALSE;
+  m_rows[index].image = image;
+  viewport()->update();
+  return TRUE;
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* list, int which) {
+  CImageList*& slot = which == LVSIL_SMALL ? m_smallImages : m_normalImages;
+  CImageList* previous = slot;
+  slot = list;
+  viewport()->update();
+  return previous;
+}
+
+CImageList* CListCtrl::GetImageList(int which) const { return which == LVSIL_SMALL ? m_smallImages : m_normalImages; }
 
 UINT CListCtrl::GetItemState(int index, UINT mask) const {
   if (index < 0 || index >= GetItemCount()) return 0;
@@ -506,6 +549,10 @@ void CListCtrl::DrawItemDefault(CDC* dc, int index, const RECT& rect) {
   if (m_rows[index].state & LVIS_SELECTED) dc->FillSolidRect(rect, GetSysColor(COLOR_HIGHLIGHT, this));
 }
 
+void CListCtrl::DrawItem(DRAWITEMSTRUCT* item) {
+  DrawItemDefault(item->hDC, static_cast<int>(item->itemID), item->rcItem);
+}
+
 void CListCtrl::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QRegion& region = event->region();
@@ -540,7 +587,23 @@ void CListCtrl::paintEvent(QPaintEvent* event) {
         itemAnswer = Notify(NM_CUSTOMDRAW, &item.nmcd.hdr);
       }
       if (row >= GetItemCount()) break;  // the owner took rows away while drawing
-      if (!(itemAnswer & CDRF_SKIPDEFAULT)) DrawItemDefault(&dc, row, rect);
+      if (!(itemAnswer & CDRF_SKIPDEFAULT)) {
+        if (m_style & LVS_OWNERDRAWFIXED) {
+          DRAWITEMSTRUCT owner;
+          owner.CtlType = ODT_LISTVIEW;
+          owner.CtlID = static_cast<UINT>(GetDlgCtrlID(this));
+          owner.itemID = static_cast<UINT>(row);
+          owner.itemState = ((m_rows[row].state & LVIS_SELECTED) ? ODS_SELECTED : 0) |
+                            ((m_rows[row].state & LVIS_FOCUSED) ? ODS_FOCUS : 0);
+          owner.hwndItem = GetSafeHwnd();
+          owner.hDC = &dc;
+          owner.rcItem = rect;
+          owner.itemData = static_cast<std::uintptr_t>(m_rows[row].value);
+          DrawItem(&owner);
+        } else {
+          DrawItemDefault(&dc, row, rect);
+        }
+      }
       if (itemAnswer & CDRF_NOTIFYPOSTPAINT) {
         item.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
         Notify(NM_CUSTOMDRAW, &item.nmcd.hdr);
@@ -551,6 +614,17 @@ void CListCtrl::paintEvent(QPaintEvent* event) {
     draw.nmcd.dwDrawStage = CDDS_POSTPAINT;
     Notify(NM_CUSTOMDRAW, &draw.nmcd.hdr);
   }
+}
+
+void CListCtrl::mousePressEvent(QMouseEvent* event) {
+  QAbstractScrollArea::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  NMITEMACTIVATE click;
+  const QPoint at = event->position().toPoint();
+  click.ptAction = POINT{at.x(), at.y()};
+  const int row = at.y() >= 0 ? GetTopIndex() + at.y() / m_rowHeight : -1;
+  click.iItem = row < GetItemCount() ? row : -1;
+  Notify(NM_CLICK, &click.hdr);
 }
 
 void CListCtrl::resizeEvent(QResizeEvent* event) {

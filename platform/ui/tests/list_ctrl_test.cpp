@@ -152,6 +152,23 @@ TEST_F(ListCtrlTest, DeletedValuesComeAfterOneRowAndInRowOrderForAll) {
   EXPECT_EQ(m_list.GetItemCount(), 0);
 }
 
+TEST_F(ListCtrlTest, TextsBelongToTheirRowsBySubItem) {
+  EXPECT_EQ(m_list.InsertItem(-1, std::string("first")), 0);
+  EXPECT_EQ(m_list.InsertItem(0, std::string("zeroth")), 0);
+  EXPECT_EQ(m_list.InsertItem(-1, LPARAM{7}), 2);
+  EXPECT_TRUE(m_list.SetItemText(2, 3, "fourth column"));
+  EXPECT_FALSE(m_list.SetItemText(3, 0, "no row"));
+  EXPECT_FALSE(m_list.SetItemText(0, -1, "no column"));
+  EXPECT_EQ(m_list.GetItemText(1, 0), "first");
+  EXPECT_EQ(m_list.GetItemText(2, 0), "");
+  EXPECT_EQ(m_list.GetItemText(2, 3), "fourth column");
+  EXPECT_EQ(m_list.GetItemText(2, 9), "");
+  EXPECT_EQ(m_list.GetItemText(9, 0), "");
+  EXPECT_TRUE(m_list.DeleteItem(0));
+  EXPECT_EQ(m_list.GetItemText(0, 0), "first");
+  EXPECT_EQ(m_list.GetItemData(1), 7);
+}
+
 TEST_F(ListCtrlTest, SortingIsStableWhateverTheComparisonSays) {
   for (LPARAM value : {31, 10, 22, 11, 30, 20}) m_list.InsertItem(-1, value);
   // By tens only: equal tens keep their order.

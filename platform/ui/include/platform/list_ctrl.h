@@ -18,6 +18,7 @@
 #include "platform/dc.h"
 #include "platform/export.h"
 #include "platform/notify.h"
+#include "platform/owner_draw.h"
 #include "platform/widget_window.h"
 
 namespace platform {
@@ -31,6 +32,9 @@ inline constexpr DWORD LVS_SMALLICON = 0x0002;
 inline constexpr DWORD LVS_LIST = 0x0003;
 inline constexpr DWORD LVS_TYPEMASK = 0x0003;
 inline constexpr DWORD LVS_SINGLESEL = 0x0004;
+inline constexpr DWORD LVS_SORTASCENDING = 0x0010;
+inline constexpr DWORD LVS_SORTDESCENDING = 0x0020;
+inline constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;  // every row goes to DrawItem
 inline constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 inline constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 
@@ -73,6 +77,7 @@ inline constexpr UINT LVNI_FOCUSED = 0x0001;
 inline constexpr UINT LVNI_SELECTED = 0x0002;
 
 // Notifications.
+inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 inline constexpr UINT HDN_ENDTRACK = static_cast<UINT>(-307);
@@ -113,6 +118,17 @@ struct NMLISTVIEW {
   LPARAM lParam = 0;
 };
 
+// A click in the row area: where, in the row area's coordinates.
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  POINT ptAction{};
+};
+// Image lists a list shows.
+inline constexpr int LVSIL_NORMAL = 0;
+inline constexpr int LVSIL_SMALL = 1;
+class CImageList;
 struct NMHEADER {
   NMHDR hdr;
   int iItem = -1;  // the column index
@@ -177,10 +193,22 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   // Rows. An index past the end appends; -1 when refused.
   int GetItemCount() const { return static_cast<int>(m_rows.size()); }
   int InsertItem(int index, LPARAM value);
+  // A row whose first column holds `text`.
+  int InsertItem(int index, const std::string& text);
   BOOL DeleteItem(int index);
   BOOL DeleteAllItems();
   LPARAM GetItemData(int index) const;
   BOOL SetItemData(int index, LPARAM value);
+  // The texts of a row by sub-item; empty for one never set. The owner draws
+  // them.
+  std::string GetItemText(int index, int subItem) const;
+  BOOL SetItemText(int index, int subItem, const std::string& text);
+  // The row's image in the small image list; -1 for none.
+  int GetItemImage(int index) const;
+  BOOL SetItemImage(int index, int image);
+  // Not owned; returns the one set before.
+  CImageList* SetImageList(CImageList* list, int which);
+  CImageList* GetImageList(int which) const;
   UINT GetItemState(int index, UINT mask) const;
   BOOL SetItemState(int index, UINT state, UINT mask);
   // The next row after `start` (-1: from the first) with all of the flags.
@@ -239,6 +267,9 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   virtual void OnEraseBkgnd(CDC* dc);
   // The drawing of a row that custom draw did not take: the selection.
   virtual void DrawItemDefault(CDC* dc, int index, const RECT& rect);
+  // With LVS_OWNERDRAWFIXED, each row custom draw did not take; the default
+  // draws it as DrawItemDefault.
+  virtual void DrawItem(DRAWITEMSTRUCT* item);
 
   // Fills the header and sends the notification: first to OnChildNotify,
   // then to the parent.
@@ -248,12 +279,16 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void changeEvent(QEvent* event) override;
+  // A left press in the row area sends NM_CLICK.
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   friend class CHeaderCtrl;
   struct Row {
     LPARAM value = 0;
     UINT state = 0;
+    std::vector<std::string> texts;
+    int image = -1;
   };
   struct Column {
     int fmt = LVCFMT_LEFT;
@@ -275,6 +310,8 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   DWORD m_exStyle = 0;
   COLORREF m_bkColour;
   int m_rowHeight = 16;
+  CImageList* m_smallImages = nullptr;
+  CImageList* m_normalImages = nullptr;
 };
 
 }  // namespace platform
