@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """An anonymous, read-only FTP server on a loopback address for the tests.
 
-Serves ROOT; prints "listening HOST:PORT" once it accepts connections and
-"RETR /path" for every download asked for. Stops after --run-seconds.
+Serves ROOT; prints "listening HOST:PORT" once it accepts connections, and
+"SIZE /path" and "RETR /path" for every size and download asked for. Stops after --run-seconds.
 Faults: --throttle BYTES (a second), --drop-after BYTES (closes the data
 connection of each download after that many bytes).
 """
@@ -57,6 +57,10 @@ def main():
     class Handler(FTPHandler):
         dtp_handler = Data
 
+        def ftp_SIZE(self, path):
+            print("SIZE " + self.fs.fs2ftp(path), flush=True)
+            return super().ftp_SIZE(path)
+
         def ftp_RETR(self, file):
             print("RETR " + self.fs.fs2ftp(file), flush=True)
             return super().ftp_RETR(file)
@@ -71,6 +75,7 @@ def main():
             pass
 
     Handler.authorizer = authorizer
+    Handler.use_sendfile = False  # every byte through Data.send
     Handler.banner = "fixture ready"
     Handler.passive_ports = None  # any free port on the same address
 

@@ -22,9 +22,12 @@ class Scratch {
   ~Scratch() {
     platform::FileSystem& files = platform::CurrentFileSystem();
     for (const std::string& path : m_paths) {
-      try {
-        if (files.Exists(path)) files.Remove(path);
-      } catch (const std::exception&) {
+      for (int attempt = 0; attempt < 2; ++attempt) {  // once more after a passing fault
+        try {
+          if (files.Exists(path)) files.Remove(path);
+          break;
+        } catch (const std::exception&) {
+        }
       }
     }
   }

@@ -111,19 +111,23 @@ class FtpFixture {
 
   const std::string& HostPort() const { return m_hostPort; }
   // The paths of the downloads asked for so far.
-  std::vector<std::string> Retrievals() const {
+  std::vector<std::string> Retrievals() const { return Logged("RETR "); }
+  // The paths whose size was asked for: one per download, even of a file
+  // that is missing or too large to fetch.
+  std::vector<std::string> Asked() const { return Logged("SIZE "); }
+
+ private:
+  std::vector<std::string> Logged(const std::string& command) const {
     std::vector<std::string> paths;
     std::string log = ReadAll(m_log);
     std::size_t at = 0;
-    while ((at = log.find("RETR ", at)) != std::string::npos) {
+    while ((at = log.find(command, at)) != std::string::npos) {
       std::size_t end = log.find('\n', at);
-      paths.push_back(log.substr(at + 5, end - at - 5));
+      paths.push_back(log.substr(at + command.size(), end - at - command.size()));
       at = end;
     }
     return paths;
   }
-
- private:
   void Kill() {
     if (m_pid <= 0) return;
     ::kill(m_pid, SIGTERM);
