@@ -3,6 +3,7 @@
 #include "hist_test_support.h"
 #include "platform/clock.h"
 #include "qelhistdata/hist_data_manager.h"
+#include "qelshellcore/settings.h"
 
 namespace {
 using namespace histtest;
@@ -118,6 +119,26 @@ TEST_F(RequestsTest, ServerUrlRules) {
     m_manager.SetServer(c.server, c.path);
     EXPECT_EQ(m_manager.GetServerUrl(), c.url) << c.server << " " << c.path;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HistPassPhrase, ComesFromTheSettingsFile) {
+  fs::path folder = ScratchFolder("passphrase");
+  std::string before = qel::GetProfileFile();
+  WriteAll(folder / "Qel.ini", "[Setting]\nHistoryPassPhrase=Quorda\n");
+  WriteAll(folder / "Blank.ini", "[Setting]\nHistoryPassPhrase=\n");
+  qel::SetProfileFile((folder / "Qel.ini").string());
+  CHistDataManager manager;
+  ASSERT_TRUE(manager.Start(0, (folder / "HistData").string(), qel::WM_HISTDATAREADY));
+  EXPECT_EQ(manager.GetPassPhrase(), "Quorda");
+  qel::SetProfileFile((folder / "Blank.ini").string());
+  manager.Stop();
+  ASSERT_TRUE(manager.Start(0, (folder / "HistData").string(), qel::WM_HISTDATAREADY));
+  EXPECT_EQ(manager.GetPassPhrase(), qel::kDefaultHistoryPassPhrase);  // never an empty key
+  qel::SetProfileFile(before);
 }
 
 }  // namespace
