@@ -65,6 +65,7 @@ class InputFileSystem final : public platform::FileSystem {
   void SetModifiedTime(const std::string& path, std::int64_t) override { Refuse(path); }
   void CreateFolders(const std::string& path) override { Refuse(path); }
   void Link(const std::string&, const std::string& name) override { Refuse(name); }
+  void RemoveTree(const std::string& path) override { Refuse(path); }
 
  private:
   [[noreturn]] static void Refuse(const std::string& path) {

@@ -114,4 +114,9 @@ void FaultyFileSystem::Link(const std::string& existing, const std::string& name
   m_inner.Link(existing, name);
 }
 
+void FaultyFileSystem::RemoveTree(const std::string& path) {
+  CountWrite(path);
+  m_inner.RemoveTree(path);
+}
+
 }  // namespace platform

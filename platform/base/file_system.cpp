@@ -101,6 +101,12 @@ class PosixFileSystem final : public FileSystem {
   void Link(const std::string& existing, const std::string& name) override {
     if (::link(existing.c_str(), name.c_str()) != 0) FileException::ThrowErrno(errno, name);
   }
+
+  void RemoveTree(const std::string& path) override {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    if (error) FileException::ThrowErrno(error.value(), path);
+  }
 };
 
 std::atomic<FileSystem*> g_current{nullptr};

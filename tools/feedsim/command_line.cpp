@@ -24,6 +24,29 @@ bool Port(const std::string& option, const std::string& text, std::uint16_t& por
   return true;
 }
 
+// A loopback host and its port: the fixture need not run on port 21.
+bool FtpHost(const std::string& option, const std::string& text, std::string& host, std::string* error) {
+  std::size_t colon = text.rfind(':');
+  std::uint16_t port = 0;
+  bool good = colon != std::string::npos && colon > 0 && WholeNumber(text.substr(colon + 1), port) && port != 0 &&
+              text.find_first_not_of("0123456789.") == colon;
+  if (!good) {
+    *error = option + " takes HOST:PORT with a numeric address, not " + Quoted(text);
+    return false;
+  }
+  host = text;
+  return true;
+}
+
+bool DateText(const std::string& option, const std::string& text, std::string& date, std::string* error) {
+  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) {
+    *error = option + " takes a date YYYYMMDD, not " + Quoted(text);
+    return false;
+  }
+  date = text;
+  return true;
+}
+
 bool Seed(const std::string& option, const std::string& text, std::uint32_t& seed, std::string* error) {
   if (!WholeNumber(text, seed)) {
     *error = option + " takes a whole number from 0 to " + std::to_string(std::numeric_limits<std::uint32_t>::max()) +
@@ -135,6 +158,19 @@ constexpr ValueOption kValueOptions[] = {
        line.symbolFolder = value;
        return true;
      }},
+    {"--write-ftp",
+     [](const std::string&, const std::string& value, CommandLine& line, std::string*) {
+       line.ftpFolder = value;
+       return true;
+     }},
+    {"--ftp",
+     [](const std::string& option, const std::string& value, CommandLine& line, std::string* error) {
+       return FtpHost(option, value, line.ftpHost, error);
+     }},
+    {"--symbols-date",
+     [](const std::string& option, const std::string& value, CommandLine& line, std::string* error) {
+       return DateText(option, value, line.symbolsDate, error);
+     }},
 };
 
 }  // namespace
@@ -190,6 +226,9 @@ const char* CommandLineUsage() {
          "  --fault WORD          a fault from the start (silence, wrong-id, address-0, early-close)\n"
          "  --run-seconds S       stop after S seconds\n"
          "  --write-symbols DIR   write the scenario's symbol database into DIR and exit\n"
+         "  --write-ftp DIR       write the FTP server's files (database, history) into DIR and exit\n"
+         "  --ftp HOST:PORT       the FTP server that \"HP7\" and \"HP5\" announce\n"
+         "  --symbols-date DATE   the database date \"HP5\" announces (YYYYMMDD)\n"
          "  --quiet               do not log requests\n";
 }
 

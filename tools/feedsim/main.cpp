@@ -10,6 +10,7 @@
 #include <string>
 
 #include "feedsim/command_line.h"
+#include "feedsim/ftp_folder.h"
 #include "feedsim/scenario.h"
 #include "feedsim/server.h"
 #include "feedsim/symbol_database.h"
@@ -43,6 +44,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& [id, password] : command->users) scenario->users.push_back({id, password, '0'});
+  if (!command->ftpHost.empty()) {
+    scenario->historyPath = command->ftpHost + "/hist";
+    scenario->symbolHost = command->ftpHost;
+  }
+  if (!command->symbolsDate.empty()) scenario->symbolDate = command->symbolsDate;
+
+  if (!command->ftpFolder.empty()) {
+    if (!feedsim::WriteFtpFolder(*scenario, options.seed, command->ftpFolder, &error)) {
+      std::fprintf(stderr, "feedsim: %s\n", error.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "feedsim: FTP files written to %s\n", command->ftpFolder.c_str());
+    return 0;
+  }
 
   if (!command->symbolFolder.empty()) {
     if (!feedsim::WriteSymbolDatabase(*scenario, command->symbolFolder, &error)) {

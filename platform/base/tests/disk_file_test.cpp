@@ -178,6 +178,22 @@ TEST_F(DiskFile, StatusModesTimesFoldersAndLinks) {
   EXPECT_NE(CauseOf([&] { fs.Link(Path("g"), Path("h")); }), FileException::none);
 }
 
+TEST_F(DiskFile, RemoveTreeTakesAFolderWithItsContentsButNotALinksTarget) {
+  fs.CreateFolders(Path("tree/a/b"));
+  std::ofstream(Path("tree/a/b/f")) << "x";
+  std::ofstream(Path("tree/g")) << "y";
+  fs.CreateFolders(Path("kept"));
+  std::ofstream(Path("kept/k")) << "z";
+  std::filesystem::create_directory_symlink(Path("kept"), Path("tree/link"));
+  fs.RemoveTree(Path("tree"));
+  EXPECT_FALSE(fs.Status(Path("tree")));
+  EXPECT_TRUE(fs.Status(Path("kept/k")));
+  fs.RemoveTree(Path("tree"));  // nothing there
+  std::ofstream(Path("file")) << "x";
+  fs.RemoveTree(Path("file"));
+  EXPECT_FALSE(fs.Status(Path("file")));
+}
+
 // Changes of mode, time, folders and links count as writes; a status does not.
 TEST_F(DiskFile, FaultyFileSystemCountsEveryChange) {
   std::ofstream(Path("f")) << "x";
@@ -186,6 +202,7 @@ TEST_F(DiskFile, FaultyFileSystemCountsEveryChange) {
       [&](platform::FileSystem& f) { f.SetModifiedTime(Path("f"), 946'684'800); },
       [&](platform::FileSystem& f) { f.CreateFolders(Path("made")); },
       [&](platform::FileSystem& f) { f.Link(Path("f"), Path("linked")); },
+      [&](platform::FileSystem& f) { f.RemoveTree(Path("gone")); },
   };
   for (const auto& change : changes) {
     platform::FaultyFileSystem faulty;

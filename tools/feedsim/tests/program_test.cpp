@@ -73,6 +73,10 @@ TEST(FeedsimProgram, RefusesABadOptionByNameWithoutStarting) {
       {"--fault nosuch", "--fault: unknown fault \"nosuch\""},
       {"--user nopassword", "--user takes ID:PASSWORD"},
       {"--seed", "--seed needs a value"},
+      {"--ftp 127.0.21.1", "--ftp takes HOST:PORT with a numeric address, not \"127.0.21.1\""},
+      {"--ftp host:21", "--ftp takes HOST:PORT with a numeric address, not \"host:21\""},
+      {"--ftp 127.0.21.1:0", "--ftp takes HOST:PORT with a numeric address, not \"127.0.21.1:0\""},
+      {"--symbols-date 2024031", "--symbols-date takes a date YYYYMMDD, not \"2024031\""},
   };
   for (const Case& c : cases) {
     // A refusal comes before any port is bound: a run that started would

@@ -94,6 +94,9 @@ class QZ_EXPORT FileSystem {
   // Gives the file at `existing` a second name, `name`, which must be free.
   // The new name is not synced to disk: it serves while the program runs.
   virtual void Link(const std::string& existing, const std::string& name) = 0;
+  // Removes the file or the folder with everything in it; a symbolic link
+  // goes, not what it points to. Nothing at `path` is fine.
+  virtual void RemoveTree(const std::string& path) = 0;
 
   // Creates or replaces `to` with the bytes of `from` and flushes it. Works
   // through Open, so a wrapping file system sees every write.

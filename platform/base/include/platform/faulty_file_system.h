@@ -41,6 +41,7 @@ class QZ_EXPORT FaultyFileSystem : public FileSystem {
   void SetModifiedTime(const std::string& path, std::int64_t seconds) override;
   void CreateFolders(const std::string& path) override;
   void Link(const std::string& existing, const std::string& name) override;
+  void RemoveTree(const std::string& path) override;
 
   // Called by the files it hands out; throws when the operation must fail.
   void CountWrite(const std::string& path);

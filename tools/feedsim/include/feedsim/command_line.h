@@ -17,6 +17,9 @@ struct CommandLine {
   ServerOptions server;
   std::string scenarioFile;
   std::string symbolFolder;  // --write-symbols: write the database there and exit
+  std::string ftpFolder;     // --write-ftp: write what the FTP server holds there and exit
+  std::string ftpHost;       // --ftp HOST:PORT: the FTP server "HP7" and "HP5" announce
+  std::string symbolsDate;   // --symbols-date YYYYMMDD: the database date "HP5" announces
   std::vector<std::pair<std::string, std::string>> users;  // id, password
   std::vector<std::pair<Fault, std::string>> startFaults;
   bool quiet = false;
