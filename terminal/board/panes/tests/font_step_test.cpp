@@ -37,7 +37,9 @@ TEST(BoardFontSize, StepsByTheSizeAndStaysWithinRange) {
     QZFontParam font = Font(c.face, c.points);
     int size = -1;
     EXPECT_EQ(StepBoardFontSize(font, c.larger, &size), c.ok) << c.face << " " << c.points;
-    if (c.ok) EXPECT_EQ(size, c.after) << c.points;
+    if (c.ok) {
+      EXPECT_EQ(size, c.after) << c.points;
+    }
     EXPECT_EQ(SetBoardFontSize(font, c.larger), c.ok);
     EXPECT_EQ(font.points, c.after) << c.points;
   }

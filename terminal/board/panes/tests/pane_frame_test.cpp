@@ -137,8 +137,12 @@ TEST_F(PaneFrameTest, BarsTakeTheRightAndBottomAndLeaveTheCorner) {
     QScrollBar* vert = frame->GetScrollBarCtrl(1);
     EXPECT_EQ(!horz->isHidden(), c.horz.isValid()) << c.bars;
     EXPECT_EQ(!vert->isHidden(), c.vert.isValid()) << c.bars;
-    if (c.horz.isValid()) EXPECT_EQ(horz->geometry(), c.horz);
-    if (c.vert.isValid()) EXPECT_EQ(vert->geometry(), c.vert);
+    if (c.horz.isValid()) {
+      EXPECT_EQ(horz->geometry(), c.horz);
+    }
+    if (c.vert.isValid()) {
+      EXPECT_EQ(vert->geometry(), c.vert);
+    }
     if (c.bars == 3) {
       const QImage image = frame->grab().toImage();
       EXPECT_EQ(image.pixelColor(292, 192), frame->palette().color(QPalette::Button));

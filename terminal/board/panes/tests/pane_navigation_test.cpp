@@ -174,7 +174,9 @@ TEST_F(PaneNavigation, EnableRules) {
   };
   CPaneFrame* frame = Open("0011");
   for (const auto& c : cases) {
-    if (Symbol(frame) != c.symbol) ASSERT_TRUE(frame->SelectSymbol(c.symbol, 0, 0, TRUE));
+    if (Symbol(frame) != c.symbol) {
+      ASSERT_TRUE(frame->SelectSymbol(c.symbol, 0, 0, TRUE));
+    }
     const platform::CCmdUI ui = State(frame, c.id);
     EXPECT_EQ(ui.m_enabled, c.enabled) << c.symbol << " " << c.id;
     EXPECT_EQ(ui.m_check, c.checked) << c.symbol << " " << c.id;
