@@ -11,6 +11,11 @@ WPARAM VirtualKeyOf(int qtKey) {
       return VK_RETURN;
     case Qt::Key_Escape:
       return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return VK_TAB;
+    case Qt::Key_Insert:
+      return VK_INSERT;
     default:
       return 0;
   }

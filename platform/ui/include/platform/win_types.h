@@ -60,8 +60,13 @@ inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_CANCELMODE = 0x001F;
+inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_KEYUP = 0x0101;
+inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_HSCROLL = 0x0114;  // LOWORD(wParam) an SB_ code, HIWORD the thumb position
+inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -72,7 +77,19 @@ inline constexpr UINT WM_MENUSELECT = 0x011F;
 inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;  // wParam = string id for the status line
 inline constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;   // wParam = disable commands nobody handles
 inline constexpr unsigned BN_CLICKED = 0;
+// Scroll-bar actions, the low word of WM_HSCROLL and WM_VSCROLL.
+inline constexpr unsigned SB_LINEUP = 0;
+inline constexpr unsigned SB_LINEDOWN = 1;
+inline constexpr unsigned SB_PAGEUP = 2;
+inline constexpr unsigned SB_PAGEDOWN = 3;
+inline constexpr unsigned SB_THUMBPOSITION = 4;
+inline constexpr unsigned SB_THUMBTRACK = 5;
+inline constexpr unsigned SB_TOP = 6;
+inline constexpr unsigned SB_BOTTOM = 7;
+inline constexpr unsigned SB_ENDSCROLL = 8;
 inline constexpr WPARAM VK_ESCAPE = 0x1B;
+inline constexpr WPARAM VK_TAB = 0x09;
+inline constexpr WPARAM VK_INSERT = 0x2D;
 inline constexpr unsigned BST_PUSHED = 0x0004;
 
 // Keys and buttons held, in wParam of a mouse message.

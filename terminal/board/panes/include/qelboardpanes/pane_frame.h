@@ -1,0 +1,154 @@
+#pragma once
+
+// The board's pane frames and panes: the seven pane kinds on a page's pane
+// data, key and mouse routing to the board view, the palette, painting into
+// the window's back buffer, the board font commands, and the symbol a pane
+// shows with its history.
+
+#include <string>
+
+#include "bedrin/font_param.h"
+#include "platform/dc.h"
+#include "platform/export.h"
+#include "qelboardcore/page_data.h"
+#include "qelboardcore/pane_history.h"
+#include "qelboardpanes/qz_pane_frame.h"
+
+class CQZGdiManager;
+class CPaneFrame;
+
+// What frames ask of the board view that holds their split window; the view
+// implements it on its window (an ancestor of the frames).
+class QZ_EXPORT CPaneView {
+ public:
+  virtual ~CPaneView() = default;
+  virtual CPaneFrame* GetActivePaneFrame() const = 0;
+  // Makes the frame's pane the active one; nothing when it already is.
+  virtual void ActivatePaneFrame(CPaneFrame* frame) = 0;
+  virtual void ActivateNextPane(BOOL previous) = 0;
+  // The document's update of every view with `hint` (above 0xFFFF: the active pane only).
+  virtual void UpdatePanes(int hint) = 0;
+  virtual CQZGdiManager* GetGdiManager() = 0;
+  virtual qel::CPageData* GetPageData() = 0;
+  // The main window's search box: its whole text, the focus when asked.
+  virtual void SetSearchText(const std::string& text, BOOL focus) = 0;
+  // Typed text that names no symbol: the message, the focus back to the box.
+  virtual void OnSymbolNotFound() = 0;
+  virtual void ShowPaneMenu(CPaneFrame* frame, const QPoint& globalPos) = 0;
+};
+
+// Update hints the frames send.
+inline constexpr int kHintFont = 1;
+inline constexpr int kHintPaneSymbol = 3;
+inline constexpr int kHintActiveOnly = 0x10000;
+inline constexpr int kHintPalette = 5;
+
+// Command ids of panes and frames.
+enum PaneCommand : platform::UINT {
+  kCmdSearchText = 10009,
+  kCmdForward = 10010,
+  kCmdBackward = 10012,
+  kCmdFind = 10014,
+  kCmdLargeFont = 10015,
+  kCmdSmallFont = 10016,
+  kCmdQuotesPage = 10018,
+  kCmdBrokerTrace = 10019,
+  kCmdFundamental = 10020,
+  kCmdCandleSticks = 10021,
+  kCmdCyclePage = 10022,
+  kCmdQuotes = 10030,
+  kCmdTickChart = 11312,
+  kCmdTimeSale = 11315,
+  kCmdHistogram = 11318,
+  kCmdNews = 32774,
+};
+
+class QZ_EXPORT CModePaneWnd : public CQZModePaneWnd {
+ public:
+  static constexpr const char* kClassName = "CModePaneWnd";
+
+  explicit CModePaneWnd(const platform::CreateParams& params);
+  ~CModePaneWnd() override;
+
+  virtual void OnDocUpdate(void* sender, int hint, void* hintObject);
+  virtual void RealizePalette(platform::CDC* dc);
+  virtual void ReleasePalette(platform::CDC* dc);
+  virtual void Draw(platform::CDC* dc);
+  virtual void OnActivatePane(BOOL active);
+  virtual void GetDisplayName(std::string* name);
+
+  // Fills the rectangle (the client area when null) with the colour, or with
+  // colour slot 0 of the page when it is -1; FALSE when there is no brush.
+  BOOL EraseBackground(platform::CDC* dc, const platform::RECT* rect, platform::COLORREF colour);
+  BOOL IsActivePane() const;
+
+  qel::CPaneData* GetPaneData() const { return static_cast<qel::CPaneData*>(m_pCreateParam); }
+  CPaneFrame* GetFrame() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // Tab goes to the frame's key routing, not to the focus chain.
+  bool focusNextPrevChild(bool) override { return false; }
+  platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
+
+  platform::CPalette m_palette;
+};
+
+class QZ_EXPORT CPaneFrame : public CQZPaneFrame {
+ public:
+  static constexpr const char* kClassName = "CPaneFrame";
+
+  CPaneFrame(QWidget* parent, void* createParam);
+  ~CPaneFrame() override;
+  BOOL Create() override;
+
+  int GetPaneClasses(const char* const** classes) const override;
+  const char* GetDefaultPaneClass() const override { return CModePaneWnd::kClassName; }
+  int GetInitialMode() const override;
+
+  virtual CPaneView* GetView() const;
+  // WM_KEYDOWN, WM_KEYUP or WM_CHAR; TRUE when handled.
+  virtual BOOL OnPaneKey(platform::UINT message, platform::UINT key, platform::UINT repeat, platform::UINT flags);
+  virtual platform::LRESULT OnPaneMouse(platform::UINT message, platform::UINT flags, int x, int y);
+  virtual CPaneFrame* GetFrameWnd() { return this; }
+  virtual void ActivatePane(BOOL active);
+
+  // The symbol a pane shows.
+  BOOL CheckPaneSymbol(const char* code, int* subMode, int* mode) const;
+  void ValidatePaneSymbol();
+  BOOL SelectSymbol(const char* code, int subMode, int mode, BOOL record);
+  BOOL SelectSymbolKeepMode(const char* code);
+  void UpdateIndexPos();
+  void AddHistory(const char* code, int subMode, int mode);
+  void GoHistory();
+  void StepSymbol(BOOL next);
+  // The search box's text (command 10009).
+  void OnSearchText(const char* text);
+
+  qel::CPaneData* GetPaneData() const { return m_pPaneData; }
+  int GetIndexPos() const { return m_nIndexPos; }
+  const qel::CPaneHistory& GetHistory() const { return m_history; }
+
+ protected:
+  void OnBarAction(int bar, unsigned code, int pos) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void RegisterCommands();
+  void SelectKind(int mode);
+  // The last quote when it is a quote, else the pane's symbol when it is one; null for neither.
+  const char* QuoteForCharts() const;
+
+  qel::CPaneData* m_pPaneData = nullptr;
+  int m_nIndexPos = -1;
+  qel::CPaneHistory m_history;
+};
+
+// The board font one step larger or smaller: 1 below 20 points, 2 to 39, 6
+// from 40, kept within 4-72. FALSE for a face the font manager does not
+// know, a size outside 4-72, or no change.
+QZ_EXPORT BOOL StepBoardFontSize(const QZFontParam& font, BOOL larger, int* newSize);
+QZ_EXPORT BOOL SetBoardFontSize(QZFontParam& font, BOOL larger);
