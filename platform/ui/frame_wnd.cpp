@@ -427,7 +427,9 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CFrameWnd::PostNcDestroy() {
   if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) {
     app->m_pMainWnd = nullptr;
-    QCoreApplication::quit();
+    // Not quit(): that asks every remaining window to close first, and any
+    // one that stays (a hidden helper window) would keep the loop running.
+    QCoreApplication::exit(0);
   }
   if (m_bAutoDelete) delete this;
 }

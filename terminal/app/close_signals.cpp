@@ -26,7 +26,7 @@ void RequestClose() {
     return;
   }
   if (platform::CFrameWnd* frame = platform::AfxGetMainWnd()) frame->PostMessage(platform::WM_CLOSE);
-  else QCoreApplication::quit();
+  else QCoreApplication::exit(0);
 }
 
 void OnSignal(int) {
