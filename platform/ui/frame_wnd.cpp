@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QThread>
 #include <algorithm>
 #include <set>
 
@@ -429,7 +430,8 @@ void CFrameWnd::PostNcDestroy() {
     app->m_pMainWnd = nullptr;
     // Not quit(): that asks every remaining window to close first, and any
     // one that stays (a hidden helper window) would keep the loop running.
-    QCoreApplication::exit(0);
+    // Outside a loop exit() would end the next dialog's loop at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
   }
   if (m_bAutoDelete) delete this;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QDialog>
+#include <QThread>
 #include <QTimer>
 #include <QSocketNotifier>
 #include "platform/frame_wnd.h"
@@ -26,7 +27,7 @@ void RequestClose() {
     return;
   }
   if (platform::CFrameWnd* frame = platform::AfxGetMainWnd()) frame->PostMessage(platform::WM_CLOSE);
-  else QCoreApplication::exit(0);
+  else if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void OnSignal(int) {

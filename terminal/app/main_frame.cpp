@@ -128,6 +128,16 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+void CMainFrame::ApplyMinimumSize() {
+  QMainWindow* window = GetMainWindow();
+  QMenuBar* menu = GetMenuBar();
+  if (!window || !menu) return;
+  int width = 0;
+  for (QAction* action : menu->actions()) width += menu->actionGeometry(action).width();
+  if (width > 0 && m_indicator) width += m_indicator->sizeHint().width() + 2;
+  window->setMinimumWidth(std::max(width, menu->sizeHint().width()));
+}
+
 void CMainFrame::OnConnNotify(WPARAM wParam, LPARAM lParam) {
   switch (m_session.OnConnNotify(wParam, lParam)) {
     // One frame a message: the rest waits behind whatever else is queued.

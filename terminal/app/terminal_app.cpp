@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/screen.h"
 #include "platform/string_table.h"
 #include "platform/window_messages.h"
 #include "qelapp/app_strings.h"
@@ -129,8 +130,12 @@ BOOL CTerminalApp::InitInstance() {
   frame->SetMode(0, FALSE);
 
   QWidget* window = frame->GetWidget();
+  frame->ApplyMinimumSize();
   CWindowPlacement placement;
   if (!placement.Restore(qel::settings::kFrameSection, window)) {
+    // A first start: most of the screen.
+    const Size screen = ScreenSize();
+    window->resize(std::max(window->minimumWidth(), screen.cx * 3 / 4), std::max(480, screen.cy * 3 / 4));
     if (m_nCmdShow == 0) window->hide();
     else window->show();
   } else if (window->isMinimized()) {

@@ -19,7 +19,6 @@ namespace {
 
 using namespace app_test;
 
-const char kAddress[] = "127.0.18.1";
 const std::string kUser = "DEMO            ";
 
 bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
@@ -49,8 +48,13 @@ class FrameLoopTest : public ::testing::Test {
       return platform::MessageBoxDefaultButton(style);
     });
     m_folder = std::make_unique<ProgramFolder>();
+    // An address of each test's own, so that tests may run side by side.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    m_address = name.find("Burst") != std::string::npos ? "127.0.18.1"
+                : name.find("Cut") != std::string::npos ? "127.0.18.2"
+                                                         : "127.0.18.3";
     feedsim::ServerOptions options;
-    options.address = kAddress;
+    options.address = m_address;
     options.seed = 18;
     options.runSeconds = 120;  // a bound on a test that hangs
     options.updatesPerQuote = 25;
@@ -61,7 +65,7 @@ class FrameLoopTest : public ::testing::Test {
     ASSERT_TRUE(m_app->InitInstance());
     feedsession::FeedSession& session = m_app->Frame()->GetFeedSession();
     session.SetAccount("DEMO", "demo");
-    ASSERT_TRUE(session.OpenFeedConnection(m_app->Frame()->GetSafeHwnd(), kAddress));
+    ASSERT_TRUE(session.OpenFeedConnection(m_app->Frame()->GetSafeHwnd(), m_address));
     ASSERT_TRUE(PumpUntil([&] { return session.LoggedIn(); }));
   }
   void TearDown() override {
@@ -78,6 +82,7 @@ class FrameLoopTest : public ::testing::Test {
     return PumpUntil([&] { return FramesReceived() == sent.framesSent + sent.garbageRuns; });
   }
 
+  std::string m_address;
   std::unique_ptr<ProgramFolder> m_folder;
   std::unique_ptr<feedsim::Server> m_server;
   std::unique_ptr<TestApp> m_app;

@@ -37,6 +37,9 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd {
   static void SetModeView(int mode, platform::CView* view);
   static platform::CView* GetModeView(int mode);
 
+  // The window is never narrower than its menu with the indicator.
+  void ApplyMinimumSize();
+
   void OpenURL(const std::string& url);
   int ShowMessageBox(const std::string& text, unsigned style);
   int ShowMessageBoxId(unsigned id, unsigned style);
