@@ -77,7 +77,10 @@ LRESULT TestView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == qelapp::WM_DATASERVICE) {
     m_serviceStates.push_back(wParam);
-    Log().push_back("view service " + std::to_string(wParam));
+    // What the frame says while the views hear of it: a stop still runs.
+    const auto* frame = qelapp::GetMainFrame();
+    Log().push_back("view service " + std::to_string(wParam) +
+                    (frame && frame->IsServiceStopped() ? " (stopped)" : " (running)"));
     return 0;
   }
   return CView::WindowProc(message, wParam, lParam);

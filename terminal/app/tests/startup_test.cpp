@@ -14,6 +14,7 @@
 #include "platform/profile.h"
 #include "platform/string_table.h"
 #include "platform/window_messages.h"
+#include "qelapp/app_strings.h"
 #include "qelapp/main_frame.h"
 #include "qelshellcore/settings.h"
 #include "qelshellcore/user_files.h"
@@ -156,8 +157,8 @@ TEST_F(StartupTest, CloseStopsInOrder) {
   EXPECT_EQ(app.GetMainFrame(), nullptr);
   // The views hear of the stop before anything goes; the board is saved before the portfolio.
   ASSERT_GE(Log().size(), 4u);
-  EXPECT_EQ(Log()[0], "view service 0");
-  EXPECT_EQ(Log()[1], "view service 0");
+  EXPECT_EQ(Log()[0], "view service 0 (running)");
+  EXPECT_EQ(Log()[1], "view service 0 (running)");
   EXPECT_EQ(Log()[2], "save board");
   EXPECT_EQ(Log()[3], "save portfolio");
   EXPECT_EQ(app.StopLog(), (std::vector<std::string>{"save board", "save portfolio", "close user file",
@@ -166,6 +167,31 @@ TEST_F(StartupTest, CloseStopsInOrder) {
   platform::ProfileFile profile(qel::DefaultSettingsPath());
   EXPECT_EQ(profile.GetInt("FrameUI", "Mode", -1), 1);
   EXPECT_NE(profile.GetString("FrameUI", "wp.right", ""), "");
+}
+
+TEST_F(StartupTest, ModesSwitchTheChildFramesAndTheChildFramesIgnoreClose) {
+  ProgramFolder folder;
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  qelapp::CMainFrame* frame = app.GetMainFrame();
+  auto* board = qelapp::CMainFrame::GetModeView(0)->GetParentFrame();
+  auto* portfolio = qelapp::CMainFrame::GetModeView(1)->GetParentFrame();
+  EXPECT_EQ(frame->MDIGetActive(), board);
+  frame->SendMessage(platform::WM_COMMAND, qelapp::ID_MODE_PORTFOLIO, 0);
+  EXPECT_EQ(frame->GetMode(), 1);
+  EXPECT_EQ(frame->MDIGetActive(), portfolio);
+  // No web template: F4 does nothing and stays greyed.
+  frame->SendMessage(platform::WM_COMMAND, qelapp::ID_MODE_WEB, 0);
+  EXPECT_EQ(frame->GetMode(), 1);
+  EXPECT_FALSE(frame->SetMode(2, TRUE));
+  frame->SendMessage(platform::WM_COMMAND, qelapp::ID_MODE_BOARD, 0);
+  EXPECT_EQ(frame->GetMode(), 0);
+  EXPECT_EQ(frame->MDIGetActive(), board);
+  for (platform::UINT command : {platform::SC_CLOSE, platform::SC_NEXTWINDOW, platform::SC_PREVWINDOW})
+    board->SendMessage(platform::WM_SYSCOMMAND, command, 0);
+  EXPECT_EQ(frame->GetChildFrames().size(), 2u) << "the child frames stay";
+  EXPECT_EQ(frame->MDIGetActive(), board);
+  app.ExitInstance();
 }
 
 // Slot 0 keeps a date from 19970101 to today; anything else becomes 19970101.
