@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QThread>
 #include <algorithm>
 #include <set>
 
@@ -427,7 +428,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void CFrameWnd::PostNcDestroy() {
   if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) {
     app->m_pMainWnd = nullptr;
-    QCoreApplication::quit();
+    // Not quit(): that asks every remaining window to close first, and any
+    // one that stays (a hidden helper window) would keep the loop running.
+    // Outside a loop exit() would end the next dialog's loop at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
   }
   if (m_bAutoDelete) delete this;
 }

@@ -24,6 +24,7 @@ class QZ_EXPORT CUserFile : public CQZDFFile {
   BOOL Open(const char* path);
   // Closes the container when its index file is open; otherwise nothing.
   void Close();
+  bool IsOpen() const { return m_idxFile.IsOpen(); }
 
   // The user version found when the file was opened (160 before any open).
   std::uint32_t GetFoundVersion() const { return m_nFoundVersion; }
@@ -58,6 +59,7 @@ class QZ_EXPORT CSymbolListFile : public CQZDFFile {
   // Creates the list or replaces its content; a failure is recorded.
   BOOL WriteList(const char* name, CQZFixedStringArray& list);
   BOOL RemoveList(const char* name);
+  bool IsOpen() const { return m_idxFile.IsOpen(); }
 };
 
 // The process-wide user file and symbol-list file.

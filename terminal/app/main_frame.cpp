@@ -1,0 +1,270 @@
+#include "qelapp/main_frame.h"
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QUrl>
+#include <array>
+#include <chrono>
+#include "bedrin/flash_manager.h"
+#include "platform/clock.h"
+#include "platform/cmd_ui.h"
+#include "platform/command_ids.h"
+#include "platform/message_box.h"
+#include "platform/paths.h"
+#include "platform/screen.h"
+#include "platform/string_table.h"
+#include "platform/window_messages.h"
+#include "qelapp/app_strings.h"
+#include "qelapp/terminal_app.h"
+#include "qelshellcore/settings.h"
+#include "qelshellframes/wait_dialog.h"
+#include "qelshellframes/window_placement.h"
+#include "tessary/notify.h"
+#include "wirelo/qzconn.h"
+
+namespace qelapp {
+
+using namespace platform;
+
+namespace {
+
+std::array<CView*, 3>& ModeViews() {
+  static std::array<CView*, 3> views{};
+  return views;
+}
+
+constexpr int kIndicatorSize = 16;
+
+// One frame of the activity indicator: a dot going round a ring.
+QPixmap IndicatorFrame(int frame) {
+  QPixmap pixmap(kIndicatorSize + 2, kIndicatorSize);
+  pixmap.fill(Qt::black);
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(255, 255, 255));
+  painter.drawLine(0, 0, 0, kIndicatorSize - 1);
+  painter.setPen(QColor(128, 128, 128));
+  painter.drawLine(kIndicatorSize + 1, 0, kIndicatorSize + 1, kIndicatorSize - 1);
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (int i = 0; i < kIndicatorFrames; ++i) {
+    const double angle = 2 * 3.14159265358979 * i / kIndicatorFrames;
+    const QPointF at(1 + kIndicatorSize / 2.0 + 5.5 * std::sin(angle), kIndicatorSize / 2.0 - 5.5 * std::cos(angle));
+    const bool lit = i == frame;
+    painter.setBrush(lit ? QColor(0, 255, 0) : QColor(0, 90, 0));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(at, lit ? 2.0 : 1.2, lit ? 2.0 : 1.2);
+  }
+  return pixmap;
+}
+
+void StopServiceForClose(std::uintptr_t app) { reinterpret_cast<CTerminalApp*>(app)->StopDataService(); }
+
+}  // namespace
+
+CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+
+CMainFrame::CMainFrame() {
+  for (UINT id = ID_MODE_BOARD; id <= ID_MODE_WEB; ++id) {
+    const int mode = static_cast<int>(id - ID_MODE_BOARD);
+    OnCommand(id, [this, mode] { SelectMode(mode); });
+    OnUpdateCommand(id, [this, mode](CCmdUI* ui) {
+      ui->SetCheck(m_nMode == mode);
+      if (mode == 2) ui->Enable(m_bBrowserUsable);
+    });
+  }
+  OnCommand(ID_HELP, [this] { OpenURL(JoinPath(JoinPath(ExecutableFolder(), "HTML"), "default.htm")); });
+  OnCommand(ID_HELP_FINDER, [this] { OpenURL(JoinPath(JoinPath(ExecutableFolder(), "HTML"), "default.htm")); });
+  OnCommand(ID_APP_EXIT, [this] { PostMessage(WM_CLOSE); });
+}
+
+CMainFrame::~CMainFrame() {
+  for (CView*& view : ModeViews()) view = nullptr;
+}
+
+void CMainFrame::SetModeView(int mode, CView* view) {
+  if (mode >= 0 && mode < 3) ModeViews()[mode] = view;
+}
+
+CView* CMainFrame::GetModeView(int mode) { return mode >= 0 && mode < 3 ? ModeViews()[mode] : nullptr; }
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+  cs.style &= ~FWS_ADDTOTITLE;  // the frame composes its title itself
+  cs.lpszClass = kMainWindowClass;
+  return TRUE;
+}
+
+int CMainFrame::OnCreate(CREATESTRUCT* cs) {
+  if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
+  m_bSmallScreen = ScreenSize().cx < 800;
+  // The board, web and portfolio bars come here with their documents.
+  m_indicator = new QLabel;
+  m_indicator->setObjectName("activityIndicator");
+  m_indicator->setPixmap(IndicatorFrame(0));
+  if (QMenuBar* menu = GetMenuBar()) menu->setCornerWidget(m_indicator, Qt::TopRightCorner);
+  if (SetTimer(GetSafeHwnd(), kIndicatorTimer, 250) == 0) return -1;
+  if (SetTimer(GetSafeHwnd(), kTitleTimer, 1000) == 0) return -1;
+  return 0;
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CONNNOTIFY: OnConnNotify(wParam, lParam); return 1;
+    case WM_QUOTEINSTANT:
+      // The subscription states are updated here once the subscriptions exist.
+      SendMessageToDescendants(GetSafeHwnd(), message, wParam, lParam, true);
+      return 0;
+    case WM_DATASERVICE: OnDataService(wParam, lParam); return 0;
+    case WM_TIMER: OnTimer(static_cast<UINT>(wParam)); return 0;
+    case WM_DESTROY: {
+      const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+      KillTimer(GetSafeHwnd(), kIndicatorTimer);
+      KillTimer(GetSafeHwnd(), kTitleTimer);
+      return result;
+    }
+    default: return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+  }
+}
+
+void CMainFrame::ApplyMinimumSize() {
+  QMainWindow* window = GetMainWindow();
+  QMenuBar* menu = GetMenuBar();
+  if (!window || !menu) return;
+  int width = 0;
+  for (QAction* action : menu->actions()) width += menu->actionGeometry(action).width();
+  if (width > 0 && m_indicator) width += m_indicator->sizeHint().width() + 2;
+  window->setMinimumWidth(std::max(width, menu->sizeHint().width()));
+}
+
+void CMainFrame::OnConnNotify(WPARAM wParam, LPARAM lParam) {
+  switch (m_session.OnConnNotify(wParam, lParam)) {
+    // One frame a message: the rest waits behind whatever else is queued.
+    case feedsession::FeedSession::Next::kMoreInput: PostMessage(WM_CONNNOTIFY, wParam, lParam); break;
+    case feedsession::FeedSession::Next::kClosed: m_session.Close(); break;
+    case feedsession::FeedSession::Next::kNothing: break;
+  }
+}
+
+void CMainFrame::OnDataService(WPARAM wParam, LPARAM lParam) {
+  // Windows releasing their subscriptions on a stop still need the service.
+  if (wParam == 1) {
+    m_bServiceStopped = FALSE;
+    SetTimer(GetSafeHwnd(), kIndicatorTimer, 250);
+    SendMessageToDescendants(GetSafeHwnd(), WM_DATASERVICE, wParam, lParam, true);
+  } else {
+    SendMessageToDescendants(GetSafeHwnd(), WM_DATASERVICE, wParam, lParam, true);
+    m_bServiceStopped = TRUE;
+    KillTimer(GetSafeHwnd(), kIndicatorTimer);
+  }
+}
+
+void CMainFrame::OnTimer(UINT id) {
+  if (id == kTitleTimer) {
+    OnUpdateFrameTitle(TRUE);
+    return;
+  }
+  if (id != kIndicatorTimer || m_bServiceStopped) return;
+  if (m_nMode == 0 && m_bIndicatorOn) {
+    m_nCurrentFrame = (m_nCurrentFrame + 1) % kIndicatorFrames;
+    PaintIndicator();
+  }
+  m_halfRate = !m_halfRate;
+  if (!m_halfRate) return;
+  GetFlashManager().FlashCheck();
+  ++m_flashChecks;
+  // The gateway status tick and the subscription flushes come with the session.
+}
+
+void CMainFrame::SetIndicatorOn(BOOL on) {
+  m_bIndicatorOn = on;
+  if (!on) m_nCurrentFrame = 0;
+  PaintIndicator();
+}
+
+void CMainFrame::PaintIndicator() {
+  if (!m_indicator) return;
+  m_indicator->setVisible(m_nMode == 0);
+  m_indicator->setPixmap(IndicatorFrame(m_nCurrentFrame));
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL) {
+  const long long now = std::chrono::duration_cast<std::chrono::seconds>(Now().time_since_epoch()).count();
+  const TitleInputs inputs = CurrentTitleInputs(m_bConnecting, m_bLoggedIn, m_loginTime, now);
+  if (inputs == m_lastTitle) return;
+  m_lastTitle = inputs;
+  const std::string title = ComposeFrameTitle(inputs, m_gatewayHost);
+  if (GetWindowText() != title) SetWindowText(title);
+}
+
+void CMainFrame::GetMessageString(UINT id, std::string& message) const {
+  // The web view answers first in mode 2, once it exists.
+  CMDIFrameWnd::GetMessageString(id, message);
+}
+
+CWnd* CMainFrame::GetMessageBar() {
+  // The portfolio and web status bars come with their documents; mode 0 has none.
+  return nullptr;
+}
+
+BOOL CMainFrame::SetMode(int mode, BOOL redraw) {
+  if (mode == m_nMode) return TRUE;
+  if (mode < 0 || mode > 2) return FALSE;
+  if (mode == 2 && !m_bBrowserUsable) return FALSE;
+  CView* view = GetModeView(mode);
+  auto* child = view ? dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()) : nullptr;
+  if (!child) return FALSE;
+  QWidget* window = GetWidget();
+  if (redraw && window) window->setUpdatesEnabled(false);
+  MDIActivate(child);
+  m_nMode = mode;
+  PaintIndicator();
+  if (redraw && window) {
+    window->setUpdatesEnabled(true);
+    RecalcLayout();
+    window->update();
+  }
+  return TRUE;
+}
+
+void CMainFrame::SelectMode(int mode) {
+  if (mode == m_nMode || (mode == 2 && !m_bBrowserUsable)) return;
+  SetMode(mode, TRUE);
+}
+
+void CMainFrame::OpenURL(const std::string& url) {
+  // The embedded browser takes it once the web page document exists.
+  const QString text = QString::fromStdString(url);
+  const QUrl target = text.contains("://") ? QUrl(text) : QUrl::fromLocalFile(text);
+  QDesktopServices::openUrl(target);
+}
+
+int CMainFrame::ShowMessageBox(const std::string& text, unsigned style) {
+  if (QWidget* window = GetWidget()) {
+    window->raise();
+    window->activateWindow();
+  }
+  MessageBeep(0);
+  return platform::ShowMessageBox(text, style);
+}
+
+int CMainFrame::ShowMessageBoxId(unsigned id, unsigned style) {
+  return ShowMessageBox(ProgramModule().LoadString(id), style);
+}
+
+void CMainFrame::SetSearchText(const std::string&, BOOL) {}
+
+void CMainFrame::OnClose() {
+  CWindowPlacement placement;
+  if (QWidget* window = GetWidget()) placement.Save(qel::settings::kFrameSection, window);
+  qel::WriteProfileInt(qel::settings::kFrameSection, qel::settings::kFrameMode, m_nMode);
+  m_session.Close();
+  if (auto* app = dynamic_cast<CTerminalApp*>(AfxGetApp()); app && app->IsDataServiceRunning()) {
+    CWaitDlg wait(&StopServiceForClose, reinterpret_cast<std::uintptr_t>(app), GetWidget());
+    wait.DoModal();
+  }
+  CMDIFrameWnd::OnClose();
+}
+
+}  // namespace qelapp
