@@ -53,24 +53,32 @@ class FrameWindow final : public QMainWindow, public WidgetWindow {
 };
 
 template <class Container>
+void AddItems(Container* container, const MenuResource& items, CFrameWnd* frame, QWidget* menuParent);
+
+QMenu* MakePopup(const MenuItem& popup, CFrameWnd* frame, QWidget* parent) {
+  const HWND hwnd = frame->GetSafeHwnd();
+  auto* menu = new QMenu(QString::fromStdString(popup.text), parent);
+  AddItems(menu, popup.items, frame, menu);
+  // Like WM_INITMENUPOPUP: the items' states just before the popup shows.
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [frame, menu] {
+    for (QAction* action : menu->actions()) UpdateActionCmdUI(frame, action);
+  });
+  QObject::connect(menu, &QMenu::aboutToHide, menu,
+                   [hwnd] { SendMessage(hwnd, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0); });
+  QObject::connect(menu, &QMenu::hovered, menu, [hwnd](QAction* action) {
+    SendMessage(hwnd, WM_SETMESSAGESTRING, action->data().toUInt(), 0);
+  });
+  return menu;
+}
+
+template <class Container>
 void AddItems(Container* container, const MenuResource& items, CFrameWnd* frame, QWidget* menuParent) {
   const HWND hwnd = frame->GetSafeHwnd();
   for (const MenuItem& item : items) {
     if (item.IsSeparator()) {
       container->addSeparator();
     } else if (item.id == 0) {
-      auto* menu = new QMenu(QString::fromStdString(item.text), menuParent);
-      AddItems(menu, item.items, frame, menu);
-      // Like WM_INITMENUPOPUP: the items' states just before the popup shows.
-      QObject::connect(menu, &QMenu::aboutToShow, menu, [frame, menu] {
-        for (QAction* action : menu->actions()) UpdateActionCmdUI(frame, action);
-      });
-      QObject::connect(menu, &QMenu::aboutToHide, menu,
-                       [hwnd] { SendMessage(hwnd, WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0); });
-      QObject::connect(menu, &QMenu::hovered, menu, [hwnd](QAction* action) {
-        SendMessage(hwnd, WM_SETMESSAGESTRING, action->data().toUInt(), 0);
-      });
-      container->addMenu(menu);
+      container->addMenu(MakePopup(item, frame, menuParent));
     } else {
       QAction* action = container->addAction(QString::fromStdString(item.text));
       action->setData(item.id);
@@ -96,6 +104,23 @@ void UpdateActionCmdUI(CFrameWnd* frame, QAction* action) {
   MenuCmdUI ui(action);
   ui.m_nID = id;
   ui.DoUpdate(frame, frame->m_bAutoMenuEnable);
+}
+
+QMenu* CreatePopupMenu(UINT menuId, int subMenu, CFrameWnd* owner, QWidget* parent) {
+  if (!owner) return nullptr;
+  std::optional<MenuResource> menu = LoadMenu(menuId);
+  if (!menu || subMenu < 0 || subMenu >= static_cast<int>(menu->size())) return nullptr;
+  const MenuItem& popup = (*menu)[static_cast<std::size_t>(subMenu)];
+  if (!popup.IsPopup()) return nullptr;
+  return MakePopup(popup, owner, parent);
+}
+
+BOOL TrackPopupMenu(UINT menuId, int subMenu, const QPoint& at, CFrameWnd* owner) {
+  QMenu* menu = CreatePopupMenu(menuId, subMenu, owner, nullptr);
+  if (!menu) return FALSE;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(at);
+  return TRUE;
 }
 
 void MenuCmdUI::Enable(BOOL on) {

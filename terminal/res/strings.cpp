@@ -60,6 +60,19 @@ constexpr platform::StringEntry kChartStrings[] = {
     {12403, "MACD(%d,%d,%d)", "MACD(%d,%d,%d)", "MACD(%d,%d,%d)"},
 };
 
+// Messages and the pane's context menu.
+constexpr platform::StringEntry kPaneStrings[] = {
+    {kMsgSymbolNotFound, "Symbol not found", "找不到商品", "找不到商品"},
+    {kPaneMenuSplit, "&Split", "分割(&S)", "分割(&S)"},
+    {kPaneMenuHorizontal, "&Horizontal", "水平(&H)", "水平(&H)"},
+    {kPaneMenuVertical, "&Vertical", "垂直(&V)", "垂直(&V)"},
+    {kPaneMenuDeletePane, "&Delete Pane", "刪除窗格(&D)", "删除窗格(&D)"},
+    {kPaneMenuZoom, "&Zoom", "縮放(&Z)", "缩放(&Z)"},
+    {kPaneMenuFind, "&Find...", "尋找(&F)...", "查找(&F)..."},
+    {kPaneMenuPrint, "&Print", "列印(&P)", "打印(&P)"},
+    {kPaneMenuOption, "&Option...", "選項(&O)...", "选项(&O)..."},
+};
+
 }  // namespace
 
 void RegisterProgramStrings() {
@@ -70,6 +83,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(kChartStrings);
     platform::ProgramModule().AddStrings(ShellStrings());
     platform::ProgramModule().AddStrings(PortfolioStrings());
+    platform::ProgramModule().AddStrings(kPaneStrings);
   });
 }
 

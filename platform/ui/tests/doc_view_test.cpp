@@ -201,6 +201,27 @@ TEST(DocView, IdlePassGreysUnhandledItemsAndShowsAnswers) {
   EXPECT_TRUE(FindAction(app.Frame(), kNobody)->isEnabled());
 }
 
+TEST(DocView, APopupOfAMenuTakesTheOwnersStatesAndPostsItsChoices) {
+  TestApp app;
+  app.OnFileNew();
+  EXPECT_EQ(CreatePopupMenu(kBoardResource, 3, app.Frame(), nullptr), nullptr);
+  std::unique_ptr<QMenu> view(CreatePopupMenu(kBoardResource, 1, app.Frame(), nullptr));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->title().toStdString(), "&View");
+  emit view->aboutToShow();
+  const QList<QAction*> actions = view->actions();
+  ASSERT_EQ(actions.size(), 4);
+  EXPECT_TRUE(actions[0]->isEnabled() && actions[0]->isChecked());  // kChecked
+  EXPECT_FALSE(actions[1]->isEnabled());                            // kGreyed
+  EXPECT_FALSE(actions[2]->isEnabled());                            // kNobody
+  std::unique_ptr<QMenu> file(CreatePopupMenu(kBoardResource, 0, app.Frame(), nullptr));
+  ASSERT_NE(file, nullptr);
+  Log().clear();
+  file->actions().front()->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Log(), std::vector<std::string>{"view shared"});
+}
+
 TEST(DocView, TheActiveTemplatesMenuShowsAndMenuChoicesRunCommands) {
   TestApp app;
   EXPECT_EQ(TopMenuTexts(app.Frame()), (std::vector<std::string>{"&File", "&Help"}));

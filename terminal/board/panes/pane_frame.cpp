@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cormist/da32.h"
+#include "platform/message_box.h"
 #include "qelboardcore/pane_symbols.h"
+#include "qelres/strings.h"
 #include "qelshellcore/symbol_index.h"
 #include "tessary/tessary.h"
 
@@ -193,6 +196,7 @@ void CPaneFrame::OnSearchText(const char* text) {
   if (code.empty())
     if (const tagQZIQuoteSymbol* quote = qel::FindQuoteSymbolByText(text)) code.assign(quote->code, 4);
   if (code.empty()) {
+    da32ShowMessage(qelres::kMsgSymbolNotFound, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     if (CPaneView* view = GetView()) view->OnSymbolNotFound();
     return;
   }

@@ -43,4 +43,12 @@ TEST(ProgramStrings, TheShellsMessagesDialogTextsAndPortfolioMessagesHaveThreeLa
   EXPECT_NE(program.LoadString(12585, Language::English).find("%s"), std::string::npos);
 }
 
+TEST(ProgramStrings, SymbolNotFoundInThreeLanguages) {
+  qelres::RegisterProgramStrings();
+  const platform::ResourceModule& program = platform::ProgramModule();
+  EXPECT_EQ(program.LoadString(qelres::kMsgSymbolNotFound, Language::English), "Symbol not found");
+  EXPECT_EQ(program.LoadString(qelres::kMsgSymbolNotFound, Language::TraditionalChinese), "找不到商品");
+  EXPECT_EQ(program.LoadString(qelres::kMsgSymbolNotFound, Language::SimplifiedChinese), "找不到商品");
+}
+
 }  // namespace

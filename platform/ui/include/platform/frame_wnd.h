@@ -21,7 +21,9 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
 class QMenuBar;
+class QPoint;
 class QShortcut;
 
 namespace platform {
@@ -193,5 +195,13 @@ class QZ_EXPORT CMDIChildWnd : public CFrameWnd {
  private:
   CMDIFrameWnd* m_mdiFrame = nullptr;
 };
+
+// A submenu of a menu resource as a popup: the states of its items come from
+// the owner's command routing just before it shows, and a choice is posted to
+// the owner as WM_COMMAND. Null without an owner, the menu or that popup.
+QZ_EXPORT QMenu* CreatePopupMenu(UINT menuId, int subMenu, CFrameWnd* owner, QWidget* parent);
+// Shows it at the screen point; it deletes itself when it closes. FALSE when
+// there is nothing to show.
+QZ_EXPORT BOOL TrackPopupMenu(UINT menuId, int subMenu, const QPoint& at, CFrameWnd* owner);
 
 }  // namespace platform

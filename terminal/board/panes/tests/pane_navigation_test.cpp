@@ -7,7 +7,10 @@
 
 #include "pane_host.h"
 #include "platform/cmd_ui.h"
+#include "platform/message_box.h"
+#include "platform/string_table.h"
 #include "qelboardcore/pane_history.h"
+#include "qelres/strings.h"
 
 namespace {
 
@@ -100,7 +103,18 @@ TEST_F(PaneNavigation, TypedTextSelectsAndTransientPagesAreNotRecorded) {
   EXPECT_EQ(Symbol(frame), "0011");
   EXPECT_FALSE(State(frame, kCmdBackward).m_enabled);
   EXPECT_TRUE(State(frame, kCmdForward).m_enabled);
+  qelres::RegisterProgramStrings();
+  std::vector<std::string> messages;
+  platform::MessageBoxHandler previous = platform::SetMessageBoxHandler(
+      [&messages](const std::string& text, const std::string&, unsigned) {
+        messages.push_back(text);
+        return platform::IDOK;
+      });
+  platform::SetActiveLanguage(platform::Language::English);
   frame->OnSearchText("nothing");
+  platform::SetActiveLanguage(std::nullopt);
+  platform::SetMessageBoxHandler(previous);
+  EXPECT_EQ(messages, std::vector<std::string>{"Symbol not found"});
   EXPECT_EQ(m_host.m_notFound, 1);
   EXPECT_EQ(Symbol(frame), "0011");
   frame->OnSearchText("0388.HK");  // a quote without a page: the history chart

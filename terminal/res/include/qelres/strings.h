@@ -13,7 +13,18 @@ inline constexpr int kQuoteFieldCount = 29;
 inline constexpr std::uint32_t kColorSchemeNameFirst = 12902;
 
 // Messages.
+inline constexpr std::uint32_t kMsgSymbolNotFound = 12016;
 inline constexpr std::uint32_t kMsgNoWebBrowser = 12080;
+
+// Texts of the pane's context menu (menu 3).
+inline constexpr std::uint32_t kPaneMenuSplit = 14001;
+inline constexpr std::uint32_t kPaneMenuHorizontal = 14002;
+inline constexpr std::uint32_t kPaneMenuVertical = 14003;
+inline constexpr std::uint32_t kPaneMenuDeletePane = 14004;
+inline constexpr std::uint32_t kPaneMenuZoom = 14005;
+inline constexpr std::uint32_t kPaneMenuFind = 14006;
+inline constexpr std::uint32_t kPaneMenuPrint = 14007;
+inline constexpr std::uint32_t kPaneMenuOption = 14008;
 
 // Texts of the shell's small dialogs: the wait dialog (210) and the system
 // warning (218).

@@ -32,10 +32,17 @@ class QZ_EXPORT CPaneView {
   virtual qel::CPageData* GetPageData() = 0;
   // The main window's search box: its whole text, the focus when asked.
   virtual void SetSearchText(const std::string& text, BOOL focus) = 0;
-  // Typed text that names no symbol: the message, the focus back to the box.
+  // Typed text that named no symbol, after its message: the focus back to the box.
   virtual void OnSymbolNotFound() = 0;
-  virtual void ShowPaneMenu(CPaneFrame* frame, const QPoint& globalPos) = 0;
+  // The pane's context menu (menu 3's first popup) at the screen point, owned
+  // by the main window, which routes its commands and their states.
+  virtual void ShowPaneMenu(CPaneFrame* frame, const QPoint& globalPos);
 };
+
+// The pane's context menu: its resource id, and its registration with the
+// program's menus (texts from the program's strings).
+inline constexpr platform::UINT kPaneMenuResource = 3;
+QZ_EXPORT void RegisterPaneMenu();
 
 // Update hints the frames send.
 inline constexpr int kHintFont = 1;
@@ -45,12 +52,18 @@ inline constexpr int kHintPalette = 5;
 
 // Command ids of panes and frames.
 enum PaneCommand : platform::UINT {
+  kCmdSplitHorizontal = 10005,
+  kCmdSplitVertical = 10006,
+  kCmdDeletePane = 10007,
+  kCmdZoomPane = 10008,
   kCmdSearchText = 10009,
   kCmdForward = 10010,
   kCmdBackward = 10012,
+  kCmdPaneOption = 10013,
   kCmdFind = 10014,
   kCmdLargeFont = 10015,
   kCmdSmallFont = 10016,
+  kCmdPrintPane = 10017,
   kCmdQuotesPage = 10018,
   kCmdBrokerTrace = 10019,
   kCmdFundamental = 10020,
