@@ -49,9 +49,9 @@ std::string PrintfText(std::string_view pattern, std::initializer_list<std::stri
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     char c = pattern[i];
     if (c == '%' && i + 1 < pattern.size()) {
-      char spec = pattern[++i];
-      if (spec == '%') text += '%';
-      else if ((spec == 's' || spec == 'd') && next != args.end()) text += *next++;
+      char conversion = pattern[++i];
+      if (conversion == '%') text += '%';
+      else if ((conversion == 's' || conversion == 'd') && next != args.end()) text += *next++;
       continue;
     }
     text += c;
