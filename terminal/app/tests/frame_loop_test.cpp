@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include "qztest/event_pump.h"
 #include "app_fixture.h"
 #include "bedrin/flash_manager.h"
 #include "corlette/qzfm.h"
@@ -21,18 +22,8 @@ using namespace app_test;
 
 const std::string kUser = "DEMO            ";
 
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
-void PumpFor(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using qztest::PumpUntil;
+using qztest::PumpFor;
 
 unsigned FramesReceived() {
   QZFrameStatistics statistics{};

@@ -1,6 +1,7 @@
 // The gateway locator against the feed simulator's gateway, each case on a
 // loopback address of its own (127.0.21.x), with short limits.
 
+#include "qztest/event_pump.h"
 #include "qelsession/gateway_locator.h"
 
 #include <arpa/inet.h>
@@ -31,18 +32,8 @@ constexpr GatewayTimeouts kShort{std::chrono::milliseconds(150), std::chrono::mi
 // Long enough that a test ending before it shows the stop cut the wait.
 constexpr std::chrono::milliseconds kLong(60000);
 
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
-void PumpFor(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using qztest::PumpUntil;
+using qztest::PumpFor;
 
 // The owner's window: every WM_GATEWAYSTATE as it came.
 class Reports : public platform::MessageWindow {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "qztest/event_pump.h"
 #include "feedsession/feed_session.h"
 #include "feedsim/scenario.h"
 #include "feedsim/server.h"
@@ -31,12 +32,7 @@
 namespace qelsession {
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+using qztest::PumpUntil;
 
 class Terminal : public platform::MessageWindow {
  public:

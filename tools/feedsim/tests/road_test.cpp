@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qztest/event_pump.h"
 #include "corlette/qzfm.h"
 #include "feedsession/feed_session.h"
 #include "feedsim/scenario.h"
@@ -39,18 +40,8 @@ namespace {
 const std::string kUser = "DEMO            ";
 const std::string kPassword = "demo            ";
 
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
-void PumpFor(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using qztest::PumpUntil;
+using qztest::PumpFor;
 
 // What the terminal's main frame does with the feed, reduced to the road:
 // the feed session takes the frames and hands the records to the store;

@@ -10,30 +10,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "qztest/event_pump.h"
+
 namespace loopback {
 
-// Runs the event loop until `done` or the limit; returns `done()`.
+// The socket tests give up sooner than the default.
 inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
+  return qztest::PumpUntil(done, limitMs);
 }
-
-// Runs the event loop for a while, for checks that nothing more arrives.
-inline void PumpFor(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using qztest::PumpFor;
 
 class Fd {
  public:
