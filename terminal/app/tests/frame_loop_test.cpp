@@ -44,6 +44,7 @@ class FrameLoopTest : public ::testing::Test {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     m_address = name.find("Burst") != std::string::npos ? "127.0.18.1"
                 : name.find("Cut") != std::string::npos ? "127.0.18.2"
+                : name.find("Sibling") != std::string::npos ? "127.0.18.4"
                                                          : "127.0.18.3";
     feedsim::ServerOptions options;
     options.address = m_address;
