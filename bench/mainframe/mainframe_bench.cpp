@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,7 +78,7 @@ void BM_HeadlessRoad(benchmark::State& state) {
   }
   state.counters["frames/s"] = rate;
 }
-BENCHMARK(BM_HeadlessRoad)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRoad)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MainFrame50(benchmark::State& state) {
   double rate = 0;
@@ -110,6 +111,12 @@ void BM_MainFrame50(benchmark::State& state) {
       }
     }
     windows.back()->counter = &counter;
+    std::function<int(platform::HWND)> count = [&](platform::HWND hwnd) {
+      int n = 0;
+      for (platform::HWND child : platform::GetChildWindows(hwnd)) n += 1 + count(child);
+      return n;
+    };
+    state.counters["descendants"] = count(frame->GetSafeHwnd());
     feedsession::FeedSession& session = frame->GetFeedSession();
     session.SetAccount(kUser, "demo");
     if (!session.OpenFeedConnection(frame->GetSafeHwnd(), "127.0.63.2") ||
@@ -125,7 +132,7 @@ void BM_MainFrame50(benchmark::State& state) {
   }
   state.counters["frames/s"] = rate;
 }
-BENCHMARK(BM_MainFrame50)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainFrame50)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

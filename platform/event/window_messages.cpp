@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 
@@ -60,7 +61,7 @@ struct WindowEntry {
 };
 
 std::recursive_mutex g_mutex;
-std::map<HWND, WindowEntry> g_windows;
+std::unordered_map<HWND, WindowEntry> g_windows;
 HWND g_nextHandle = 1;
 // Raised whenever a window comes, goes or changes its parent, so a broadcast
 // over a tree taken earlier knows whether that tree still stands.
@@ -241,13 +242,13 @@ void SendToChildrenAfresh(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
 // since a handler may create or destroy windows. While no window came or
 // went, the tree taken at the start says exactly that and the calls go
 // straight to the windows; after a change every step looks again.
-void SendToChildren(const std::vector<TreeNode>& tree, std::size_t node, std::uint64_t generation, UINT message,
-                    WPARAM wParam, LPARAM lParam, bool deep) {
+void SendToChildren(const std::vector<TreeNode>& tree, std::size_t node, std::uint64_t generation,
+                    const Dispatcher* self, UINT message, WPARAM wParam, LPARAM lParam, bool deep) {
   const TreeNode& parent = tree[node];
   for (std::size_t i = parent.firstChild; i < parent.firstChild + parent.childCount; ++i) {
     const TreeNode& child = tree[i];
-    if (g_treeGeneration.load(std::memory_order_relaxed) == generation && child.dispatcher == t_dispatcher &&
-        child.dispatcher != nullptr) {
+    if (g_treeGeneration.load(std::memory_order_relaxed) == generation && child.dispatcher == self &&
+        self != nullptr) {
       child.window->WindowProc(message, wParam, lParam);
     } else {
       if (!IsWindow(child.hwnd)) continue;
@@ -255,7 +256,7 @@ void SendToChildren(const std::vector<TreeNode>& tree, std::size_t node, std::ui
     }
     if (!deep) continue;
     if (g_treeGeneration.load(std::memory_order_relaxed) == generation)
-      SendToChildren(tree, i, generation, message, wParam, lParam, true);
+      SendToChildren(tree, i, generation, self, message, wParam, lParam, true);
     else
       SendToChildrenAfresh(child.hwnd, message, wParam, lParam, true);
   }
@@ -264,9 +265,24 @@ void SendToChildren(const std::vector<TreeNode>& tree, std::size_t node, std::ui
 }  // namespace
 
 void SendMessageToDescendants(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool deep) {
-  std::uint64_t generation = 0;
-  const std::vector<TreeNode> tree = TakeTree(hwnd, deep, &generation);
-  SendToChildren(tree, 0, generation, message, wParam, lParam, deep);
+  // The main frame hands every store notice to all its windows; the tree is
+  // taken again only after a window came or went.
+  struct Taken {
+    HWND root = 0;
+    bool deep = false;
+    std::uint64_t generation = 0;
+    std::shared_ptr<const std::vector<TreeNode>> tree;
+  };
+  thread_local Taken last;
+  if (!last.tree || last.root != hwnd || last.deep != deep ||
+      last.generation != g_treeGeneration.load(std::memory_order_relaxed)) {
+    std::uint64_t generation = 0;
+    auto tree = std::make_shared<const std::vector<TreeNode>>(TakeTree(hwnd, deep, &generation));
+    last = Taken{hwnd, deep, generation, std::move(tree)};
+  }
+  // A handler's own broadcast may replace the one remembered.
+  const std::shared_ptr<const std::vector<TreeNode>> tree = last.tree;
+  SendToChildren(*tree, 0, last.generation, t_dispatcher, message, wParam, lParam, deep);
 }
 
 UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs) {
