@@ -12,7 +12,7 @@ class QZ_EXPORT CListPrintDialog : public platform::CPrintDialog {
   // Control ids of the dialog.
   static constexpr int kDialogId = 1538;
   static constexpr int kPrinterId = 1139;
-  static constexpr int kFileId = 1152 + 10;
+  static constexpr int kFileId = 1162;
   static constexpr int kCopiesId = 1154;
   static constexpr int kAllId = 1056;
   static constexpr int kSelectionId = 1057;
