@@ -253,6 +253,8 @@ TEST(PrintJob, LongDocumentNameIsCutToThirtyOneCharactersForTheJobAndTheDialog) 
   client.m_onPrint = [&](CPrintInfo*) {
     shown = StatusText(AFX_IDC_PRINT_DOCNAME);
     port = StatusText(AFX_IDC_PRINT_PORTNAME);
+    if (QWidget* dialog = StatusDialog())
+      EXPECT_TRUE(dialog->grab().save(QDir::temp().filePath("print_job_status_dialog.png")));
   };
   ASSERT_EQ(RunPrintJob(nullptr, forty, FALSE, client), PrintResult::kPrinted);
   EXPECT_EQ(shown, forty.substr(0, 31));
