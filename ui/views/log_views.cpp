@@ -7,35 +7,14 @@
 
 #include "platform/command_ids.h"
 #include "platform/list_ctrl.h"
+#include "view_host.h"
 
 using namespace platform;
 
 QZ_IMPLEMENT_SERIAL(CQZLogListView, CView, 1)
 QZ_IMPLEMENT_SERIAL(CQZLogEditView, CView, 1)
 
-namespace {
-
-// The view's window: the log control fills it and takes its focus.
-class LogHost : public QWidget, public WidgetWindow {
- public:
-  explicit LogHost(QWidget* parent) : QWidget(parent), WidgetWindow(this) {}
-  void Hold(QWidget* control) {
-    m_control = control;
-    setFocusProxy(control);
-    control->setGeometry(rect());
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    if (m_control) m_control->setGeometry(rect());
-  }
-
- private:
-  QWidget* m_control = nullptr;
-};
-
-}  // namespace
+using LogHost = mossel::ViewHost;
 
 CQZLogListView::CQZLogListView() {
   OnCommand(ID_EDIT_COPY, [this] { Copy(); });

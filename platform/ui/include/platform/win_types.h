@@ -94,6 +94,14 @@ inline constexpr unsigned SB_ENDSCROLL = 8;
 inline constexpr WPARAM VK_ESCAPE = 0x1B;
 inline constexpr WPARAM VK_TAB = 0x09;
 inline constexpr WPARAM VK_INSERT = 0x2D;
+inline constexpr WPARAM VK_PRIOR = 0x21;  // Page Up
+inline constexpr WPARAM VK_NEXT = 0x22;   // Page Down
+inline constexpr WPARAM VK_END = 0x23;
+inline constexpr WPARAM VK_HOME = 0x24;
+inline constexpr WPARAM VK_LEFT = 0x25;
+inline constexpr WPARAM VK_UP = 0x26;
+inline constexpr WPARAM VK_RIGHT = 0x27;
+inline constexpr WPARAM VK_DOWN = 0x28;
 inline constexpr unsigned BST_PUSHED = 0x0004;
 
 // Keys and buttons held, in wParam of a mouse message.
