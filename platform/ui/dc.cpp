@@ -1,13 +1,18 @@
 #include "platform/dc.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
+#include <QPrinter>
 #include <QHash>
 #include <QPalette>
 #include <QStaticText>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+
+#include "platform/screen.h"
 
 namespace platform {
 
@@ -26,6 +31,10 @@ struct CDC::State {
   Point brushOrg;
   Point position;
   Point viewportOrg;
+  int mapMode;
+  Point windowOrg;
+  Size windowExt;
+  Size viewportExt;
 };
 
 namespace {
@@ -124,6 +133,8 @@ BOOL CDC::CreateCompatibleDC(CDC*) {
 
 BOOL CDC::DeleteDC() {
   End();
+  m_attached = false;
+  m_device = nullptr;
   return TRUE;
 }
 
@@ -144,7 +155,8 @@ void CDC::Begin(QPaintDevice* device, QPainter* borrowed) {
     m_painter = nullptr;
     return;
   }
-  m_printing = dynamic_cast<QPagedPaintDevice*>(m_painter->device()) != nullptr;
+  m_device = m_painter->device();
+  m_printing = dynamic_cast<QPagedPaintDevice*>(m_device) != nullptr;
   const QPaintEngine* engine = m_painter->paintEngine();
   m_raster = !m_printing && engine && engine->type() == QPaintEngine::Raster;
   m_painter->setRenderHint(QPainter::Antialiasing, false);
@@ -152,7 +164,7 @@ void CDC::Begin(QPaintDevice* device, QPainter* borrowed) {
   if (!m_fontHandle) m_defaultFont = m_painter->font();
   m_painter->setFont(m_fontHandle ? *m_fontHandle : m_defaultFont);
   m_baseTransform = m_painter->transform();
-  m_painter->setTransform(QTransform::fromTranslate(m_viewportOrg.x, m_viewportOrg.y) * m_baseTransform);
+  ApplyMapping();
   m_metrics.reset();
   m_fontKey.clear();
 }
@@ -162,14 +174,213 @@ void CDC::End() {
   if (m_borrowed) {
     m_painter->restore();
   } else if (m_ownPainter) {
-    m_ownPainter->end();
+    if (m_ownPainter->isActive()) m_ownPainter->end();
     m_ownPainter.reset();
   }
   m_painter = nullptr;
   m_borrowed = false;
+  if (!m_attached) m_device = nullptr;
+}
+
+BOOL CDC::Attach(QPaintDevice* device) {
+  if (!device || m_painter || m_attached) return FALSE;
+  m_device = device;
+  m_attached = true;
+  m_memory = false;
+  m_printing = dynamic_cast<QPagedPaintDevice*>(device) != nullptr;
+  m_raster = false;
+  m_pagesStarted = 0;
+  m_metrics.reset();
+  m_fontKey.clear();
+  return TRUE;
+}
+
+QPaintDevice* CDC::Detach() {
+  End();
+  m_attached = false;
+  return std::exchange(m_device, nullptr);
 }
 
 QPaintDevice* CDC::GetDevice() const { return m_painter ? m_painter->device() : nullptr; }
+
+int CDC::GetDeviceCaps(int index) const {
+  const QPaintDevice* device = m_device;
+  if (!device && m_bitmap) device = m_bitmap;
+  if (!device) {
+    // No device: the screen.
+    const Size screen = ScreenSize();
+    switch (index) {
+      case TECHNOLOGY: return DT_RASDISPLAY;
+      case HORZRES: case PHYSICALWIDTH: return screen.cx;
+      case VERTRES: case PHYSICALHEIGHT: return screen.cy;
+      case HORZSIZE: return MulDiv(screen.cx, 254, 960);
+      case VERTSIZE: return MulDiv(screen.cy, 254, 960);
+      case LOGPIXELSX: case LOGPIXELSY: return 96;
+      case BITSPIXEL: return 32;
+      case PLANES: return 1;
+      case NUMCOLORS: return -1;
+      default: return 0;
+    }
+  }
+  const auto* paged = dynamic_cast<const QPagedPaintDevice*>(device);
+  const int dpi = device->logicalDpiX();
+  switch (index) {
+    case TECHNOLOGY: return paged ? DT_RASPRINTER : DT_RASDISPLAY;
+    case HORZRES: return device->width();
+    case VERTRES: return device->height();
+    case HORZSIZE: return device->widthMM();
+    case VERTSIZE: return device->heightMM();
+    case LOGPIXELSX: return device->logicalDpiX();
+    case LOGPIXELSY: return device->logicalDpiY();
+    case BITSPIXEL: return device->depth();
+    case PLANES: return 1;
+    case NUMCOLORS: return device->depth() <= 8 ? 1 << device->depth() : -1;
+    case PHYSICALWIDTH: return paged ? paged->pageLayout().fullRectPixels(dpi).width() : device->width();
+    case PHYSICALHEIGHT: return paged ? paged->pageLayout().fullRectPixels(dpi).height() : device->height();
+    case PHYSICALOFFSETX: return paged ? paged->pageLayout().paintRectPixels(dpi).left() : 0;
+    case PHYSICALOFFSETY: return paged ? paged->pageLayout().paintRectPixels(dpi).top() : 0;
+    default: return 0;
+  }
+}
+
+int CDC::StartDoc(const DOCINFO& info) {
+  if (!m_attached || !m_device || m_painter) return SP_ERROR;
+  auto* printer = dynamic_cast<QPrinter*>(m_device);
+  if (printer) {
+    printer->setDocName(QString::fromStdString(info.lpszDocName));
+    if (!info.lpszOutput.empty()) {
+      // Output to a file is always a PDF file.
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(QString::fromStdString(info.lpszOutput));
+    }
+    m_outputFile = printer->outputFileName().toStdString();
+  }
+  m_pagesStarted = 0;
+  Begin(m_device, nullptr);
+  return m_painter ? 1 : SP_ERROR;
+}
+
+int CDC::StartPage() {
+  if (!m_painter || !m_attached) return SP_ERROR;
+  // The first page is there when the document starts.
+  if (m_pagesStarted++ > 0) {
+    auto* paged = dynamic_cast<QPagedPaintDevice*>(m_device);
+    if (!paged || !paged->newPage()) return SP_ERROR;
+  }
+  return 1;
+}
+
+int CDC::EndPage() { return m_painter && m_attached ? 1 : SP_ERROR; }
+
+int CDC::EndDoc() {
+  if (!m_ownPainter || !m_attached) return SP_ERROR;
+  const bool written = m_ownPainter->end();
+  End();
+  return written ? 1 : SP_ERROR;
+}
+
+int CDC::AbortDoc() {
+  if (!m_painter || !m_attached) return SP_ERROR;
+  if (auto* printer = dynamic_cast<QPrinter*>(m_device)) printer->abort();
+  End();
+  // A half-written file would pass for the whole document.
+  if (!m_outputFile.empty()) QFile::remove(QString::fromStdString(m_outputFile));
+  return 1;
+}
+
+namespace {
+
+int Sign(int value) { return value < 0 ? -1 : 1; }
+
+}  // namespace
+
+int CDC::SetMapMode(int mode) {
+  if (mode != MM_TEXT && mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) return 0;
+  const int old = std::exchange(m_mapMode, mode);
+  if (mode == MM_TEXT) {
+    m_windowExt = Size{1, 1};
+    m_viewportExt = Size{1, 1};
+  }
+  ApplyMapping();
+  return old;
+}
+
+Point CDC::SetWindowOrg(int x, int y) {
+  const Point old = std::exchange(m_windowOrg, Point{x, y});
+  ApplyMapping();
+  return old;
+}
+
+Size CDC::SetWindowExt(int cx, int cy) {
+  const Size old = m_windowExt;
+  if (m_mapMode == MM_TEXT || cx == 0 || cy == 0) return old;
+  m_windowExt = Size{cx, cy};
+  if (m_mapMode == MM_ISOTROPIC) SetViewportExt(m_viewportExt.cx, m_viewportExt.cy);
+  ApplyMapping();
+  return old;
+}
+
+Size CDC::SetViewportExt(int cx, int cy) {
+  const Size old = m_viewportExt;
+  if (m_mapMode == MM_TEXT || cx == 0 || cy == 0) return old;
+  if (m_mapMode == MM_ISOTROPIC) {
+    // The smaller of the two scales holds for both axes.
+    const double sx = std::abs(double(cx) / m_windowExt.cx), sy = std::abs(double(cy) / m_windowExt.cy);
+    if (sx < sy) cy = Sign(cy) * std::max(1, static_cast<int>(std::lround(sx * std::abs(m_windowExt.cy))));
+    else if (sy < sx) cx = Sign(cx) * std::max(1, static_cast<int>(std::lround(sy * std::abs(m_windowExt.cx))));
+  }
+  m_viewportExt = Size{cx, cy};
+  ApplyMapping();
+  return old;
+}
+
+QTransform CDC::Mapping() const {
+  double sx = 1, sy = 1;
+  if (m_mapMode != MM_TEXT) {
+    sx = double(m_viewportExt.cx) / m_windowExt.cx;
+    sy = double(m_viewportExt.cy) / m_windowExt.cy;
+  }
+  return QTransform(sx, 0, 0, sy, m_viewportOrg.x - m_windowOrg.x * sx, m_viewportOrg.y - m_windowOrg.y * sy);
+}
+
+bool CDC::Scaled() const { return m_mapMode != MM_TEXT && (m_viewportExt.cx != m_windowExt.cx || m_viewportExt.cy != m_windowExt.cy); }
+
+void CDC::ApplyMapping() {
+  // The clipping stays where it is on the device.
+  if (m_painter) m_painter->setTransform(Mapping() * m_baseTransform);
+}
+
+void CDC::DPtoLP(POINT* points, int count) const {
+  if (!points) return;
+  const QTransform inverse = Mapping().inverted();
+  for (int i = 0; i < count; ++i) {
+    const QPointF p = inverse.map(QPointF(points[i].x, points[i].y));
+    points[i] = POINT{static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))};
+  }
+}
+
+void CDC::DPtoLP(RECT* rect) const {
+  if (!rect) return;
+  POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+  DPtoLP(corners, 2);
+  *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void CDC::LPtoDP(POINT* points, int count) const {
+  if (!points) return;
+  const QTransform mapping = Mapping();
+  for (int i = 0; i < count; ++i) {
+    const QPointF p = mapping.map(QPointF(points[i].x, points[i].y));
+    points[i] = POINT{static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))};
+  }
+}
+
+void CDC::LPtoDP(RECT* rect) const {
+  if (!rect) return;
+  POINT corners[2] = {{rect->left, rect->top}, {rect->right, rect->bottom}};
+  LPtoDP(corners, 2);
+  *rect = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
 
 QColor CDC::ColourOf(COLORREF colour) const {
   if ((colour >> 24) == 0x01) return QColorOf(m_palette ? m_palette->ColourAt(colour & 0xFFFF) : 0);
@@ -236,8 +447,7 @@ Point CDC::SetBrushOrg(int x, int y) { return std::exchange(m_brushOrg, Point{x,
 
 Point CDC::SetViewportOrg(int x, int y) {
   const Point old = std::exchange(m_viewportOrg, Point{x, y});
-  // The clipping stays where it is on the device.
-  if (m_painter) m_painter->setTransform(QTransform::fromTranslate(x, y) * m_baseTransform);
+  ApplyMapping();
   return old;
 }
 
@@ -261,7 +471,10 @@ int CDC::GetClipBox(RECT* rect) const {
     // included, which are ours.
     box = m_painter->clipBoundingRect().toAlignedRect();
   } else if (const QPaintDevice* device = m_painter->device()) {
-    box = QRect(0, 0, device->width(), device->height()).translated(-m_viewportOrg.x, -m_viewportOrg.y);
+    RECT all{0, 0, device->width(), device->height()};
+    DPtoLP(&all);
+    box = QRectOf(std::min(all.left, all.right), std::min(all.top, all.bottom), std::max(all.left, all.right),
+                  std::max(all.top, all.bottom));
   }
   if (box.isEmpty()) return 1;  // null region
   *rect = RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
@@ -280,7 +493,8 @@ void CDC::SelectClipRgn(std::nullptr_t) {
 
 int CDC::SaveDC() {
   m_saved.push_back(State{m_penHandle, m_brushHandle, m_fontHandle, m_palette, m_textColour, m_bkColour, m_bkMode,
-                          m_rop2, m_fillMode, m_stretchMode, m_textAlign, m_brushOrg, m_position, m_viewportOrg});
+                          m_rop2, m_fillMode, m_stretchMode, m_textAlign, m_brushOrg, m_position, m_viewportOrg,
+                          m_mapMode, m_windowOrg, m_windowExt, m_viewportExt});
   if (m_painter) m_painter->save();
   return static_cast<int>(m_saved.size());
 }
@@ -307,7 +521,12 @@ BOOL CDC::RestoreDC(int saved) {
     m_brushOrg = state.brushOrg;
     m_position = state.position;
     m_viewportOrg = state.viewportOrg;
+    m_mapMode = state.mapMode;
+    m_windowOrg = state.windowOrg;
+    m_windowExt = state.windowExt;
+    m_viewportExt = state.viewportExt;
   }
+  ApplyMapping();
   if (m_painter) m_painter->setFont(m_fontHandle ? *m_fontHandle : m_defaultFont);
   m_metrics.reset();
   m_fontKey.clear();
@@ -386,7 +605,7 @@ BOOL CDC::LineTo(int x, int y) {
   const QPen pen = ResolvedPen();
   if (pen.style() == Qt::NoPen || (from.x == x && from.y == y)) return TRUE;
   ApplyMode(PenMode());
-  if (pen.width() == 0 && pen.style() == Qt::SolidLine) {
+  if (pen.width() == 0 && pen.style() == Qt::SolidLine && !Scaled()) {
     DrawThinLine(from, Point{x, y}, pen.color());
   } else {
     m_painter->setPen(pen);
@@ -461,7 +680,7 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom) {
     return TRUE;
   }
   FillWithBrush(QRectOf(left + 1, top + 1, right - 1, bottom - 1), brush, mode);
-  if (pen.width() == 0 && pen.style() == Qt::SolidLine) {
+  if (pen.width() == 0 && pen.style() == Qt::SolidLine && !Scaled()) {
     // Four edges that never overlap, so an exclusive-or outline draws each pixel once.
     const QColor colour = pen.color();
     ApplyMode(mode);
@@ -558,7 +777,9 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF colour) {
 COLORREF CDC::GetPixel(int x, int y) const {
   if (!m_painter || m_painter->device()->devType() != QInternal::Image) return CLR_INVALID;
   const auto* image = static_cast<const QImage*>(m_painter->device());
-  const QPoint at(x + m_viewportOrg.x, y + m_viewportOrg.y);
+  POINT device{x, y};
+  LPtoDP(&device);
+  const QPoint at(device.x, device.y);
   if (!image->rect().contains(at)) return CLR_INVALID;
   return ColorRefOf(image->pixelColor(at));
 }
@@ -620,7 +841,7 @@ void CDC::Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight) {
 const QFontMetrics& CDC::FontMetrics() const {
   if (!m_metrics) {
     const QFont& font = m_fontHandle ? *m_fontHandle : m_defaultFont;
-    if (m_painter) m_metrics.emplace(font, m_painter->device());
+    if (m_device) m_metrics.emplace(font, m_device);
     else m_metrics.emplace(font);
   }
   return *m_metrics;

@@ -18,6 +18,21 @@ constexpr StringEntry kPrompts[] = {
     {AFX_IDP_PARSE_UINT, "Please enter a positive integer.", "請輸入一正整數.", "请输入一正整数."},
     {AFX_IDP_PARSE_DATETIME, "Please enter a date and/or time.", "請輸入一日期 和/或 時間.",
      "请输入一日期 和/或 时间."},
+    {AFX_IDS_PRINTONPORT, "on %1", "於 %1", "于 %1"},
+    {AFX_IDS_ONEPAGE, "One Page", "單頁", "单页"},
+    {AFX_IDS_TWOPAGE, "Two Pages", "雙頁", "双页"},
+    {AFX_IDS_PRINTPAGENUM, "Page %1", "第 %1 頁", "第 %1 页"},
+    {AFX_IDS_PREVIEWPAGEDESC, "Page %1\nPages %1-%2\n", "第 %1 頁\n第 %1-%2 頁\n", "第 %1 页\n第 %1-%2 页\n"},
+    {AFX_IDS_PRINTDEFAULTEXT, "pdf", "pdf", "pdf"},
+    {AFX_IDS_PRINTDEFAULT, "Output.pdf", "Output.pdf", "Output.pdf"},
+    {AFX_IDS_PRINTFILTER, "PDF Files (*.pdf);;All Files (*)", "PDF 檔案 (*.pdf);;所有檔案 (*)",
+     "PDF 文件 (*.pdf);;所有文件 (*)"},
+    {AFX_IDS_PRINTCAPTION, "Print to File", "列印至檔案", "打印到文件"},
+    {AFX_IDS_PRINTTOFILE, "to %1", "至 %1", "到 %1"},
+    {AFX_IDP_FAILED_TO_START_PRINT, "The print job could not be started.", "無法開始列印工作.", "无法开始打印作业."},
+    {IDS_PRINT_STATUS_PRINTING, "Printing", "列印中", "打印中"},
+    {IDS_PRINT_STATUS_ONTHE, "on the", "印表機", "打印机"},
+    {IDS_PRINT_STATUS_CANCEL, "Cancel", "取消", "取消"},
 };
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <QPaintEvent>
 #include <QWidget>
 
+#include "platform/command_ids.h"
 #include "platform/dialog_items.h"
 #include "platform/document.h"
 #include "platform/frame_wnd.h"
+#include "platform/print_info.h"
+#include "platform/print_job.h"
+#include "platform/win_app.h"
 #include "platform/window_dc.h"
 
 namespace platform {
@@ -24,8 +28,24 @@ class ViewWindow final : public QWidget, public WidgetWindow {
  protected:
   void paintEvent(QPaintEvent* event) override {
     CPaintDC dc(this, event);
-    if (GetOwner() == m_view) m_view->OnDraw(&dc);
+    if (GetOwner() != m_view) return;
+    m_view->OnPrepareDC(&dc, nullptr);
+    m_view->OnDraw(&dc);
   }
+
+ private:
+  CView* m_view;
+};
+
+// The view's hooks as the print loop's.
+class ViewPrintClient final : public CPrintClient {
+ public:
+  explicit ViewPrintClient(CView* view) : m_view(view) {}
+  BOOL OnPreparePrinting(CPrintInfo* info) override { return m_view->OnPreparePrinting(info); }
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override { m_view->OnBeginPrinting(dc, info); }
+  void OnPrepareDC(CDC* dc, CPrintInfo* info) override { m_view->OnPrepareDC(dc, info); }
+  void OnPrint(CDC* dc, CPrintInfo* info) override { m_view->OnPrint(dc, info); }
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override { m_view->OnEndPrinting(dc, info); }
 
  private:
   CView* m_view;
@@ -74,6 +94,35 @@ BOOL CView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
 BOOL CView::OnNotifyMsg(UINT id, NMHDR* header, LRESULT* result) {
   if (CCmdTarget::OnNotifyMsg(id, header, result)) return TRUE;
   return m_pDocument && m_pDocument->OnNotifyMsg(id, header, result);
+}
+
+BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnPrepareDC(CDC*, CPrintInfo* info) {
+  if (info) info->m_bContinuePrinting = info->GetMaxPage() != 0xFFFF || info->m_nCurPage == 1;
+}
+
+void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+BOOL CView::DoPreparePrinting(CPrintInfo* info) { return platform::DoPreparePrinting(info); }
+
+void CView::OnFilePrint(BOOL direct) {
+  std::string title = m_pDocument ? m_pDocument->GetTitle() : std::string();
+  CFrameWnd* frame = GetParentFrame();
+  if (title.empty() && frame) title = frame->GetWindowText();
+  CWnd* window = AfxGetMainWnd();
+  if (!window) window = frame;
+  ViewPrintClient client(this);
+  RunPrintJob(window, title, direct, client);
+}
+
+void CView::RoutePrintCommands() {
+  OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(FALSE); });
+  OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(TRUE); });
 }
 
 void CView::PostNcDestroy() { delete this; }

@@ -104,6 +104,41 @@ inline constexpr UINT BF_ADJUST = 0x2000;
 
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
+// Mapping modes: logical units to device units.
+inline constexpr int MM_TEXT = 1;
+inline constexpr int MM_ISOTROPIC = 7;
+inline constexpr int MM_ANISOTROPIC = 8;
+
+// GetDeviceCaps indexes.
+inline constexpr int TECHNOLOGY = 2;
+inline constexpr int HORZSIZE = 4;   // millimetres
+inline constexpr int VERTSIZE = 6;
+inline constexpr int HORZRES = 8;    // device units of the drawing area
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int NUMCOLORS = 24;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int PHYSICALWIDTH = 110;  // the whole sheet
+inline constexpr int PHYSICALHEIGHT = 111;
+inline constexpr int PHYSICALOFFSETX = 112;  // where the drawing area starts on it
+inline constexpr int PHYSICALOFFSETY = 113;
+inline constexpr int DT_RASDISPLAY = 1;
+inline constexpr int DT_RASPRINTER = 2;
+
+// A print job's document: its name (the title of a PDF file) and the file
+// that takes the output instead of the printer.
+struct DOCINFO {
+  std::string lpszDocName;
+  std::string lpszOutput;
+  std::string lpszDatatype;
+  DWORD fwType = 0;
+};
+
+// Results of the print job functions.
+inline constexpr int SP_ERROR = -1;
+
 struct TEXTMETRIC {
   int tmHeight = 0;
   int tmAscent = 0;
@@ -149,6 +184,12 @@ class QZ_EXPORT CDC {
   explicit CDC(QPainter* painter);
   // A memory context: nothing to draw on until a bitmap is selected.
   CDC();
+  // A context for a printer (a QPrinter or another paged device) that draws
+  // only from StartDoc on; before it answers GetDeviceCaps and measures
+  // text. FALSE when the context is already on a device.
+  BOOL Attach(QPaintDevice* device);
+  // Ends drawing and lets go of the device; the device is the caller's.
+  QPaintDevice* Detach();
   virtual ~CDC();
   CDC(const CDC&) = delete;
   CDC& operator=(const CDC&) = delete;
@@ -199,7 +240,40 @@ class QZ_EXPORT CDC {
   int SetStretchBltMode(int mode);
   UINT SetTextAlign(UINT align);
 
-  // Viewport origin and clipping (in device pixels).
+  // What the device is: HORZRES, LOGPIXELSY and the rest (above). A context
+  // without a device answers for the screen.
+  int GetDeviceCaps(int index) const;
+
+  // Mapping: device = (logical - window origin) x viewport extent / window
+  // extent + viewport origin. MM_TEXT maps one to one and ignores the
+  // extents; MM_ISOTROPIC keeps both axes at the same scale (the viewport
+  // extent shrinks on the longer axis); MM_ANISOTROPIC scales each on its own.
+  int SetMapMode(int mode);
+  int GetMapMode() const { return m_mapMode; }
+  Point SetWindowOrg(int x, int y);
+  Point GetWindowOrg() const { return m_windowOrg; }
+  Size SetWindowExt(int cx, int cy);
+  Size GetWindowExt() const { return m_windowExt; }
+  Size SetViewportExt(int cx, int cy);
+  Size GetViewportExt() const { return m_viewportExt; }
+  // Converts between device and logical units with the mapping.
+  void DPtoLP(POINT* points, int count = 1) const;
+  void DPtoLP(RECT* rect) const;
+  void LPtoDP(POINT* points, int count = 1) const;
+  void LPtoDP(RECT* rect) const;
+
+  // The print job on a printer context (Attach): StartDoc starts drawing
+  // (> 0, else SP_ERROR, also on any other device), StartPage begins each
+  // page after the first on a new sheet; EndDoc finishes the output, AbortDoc
+  // drops it (a file being written is removed).
+  int StartDoc(const DOCINFO& info);
+  int StartPage();
+  int EndPage();
+  int EndDoc();
+  int AbortDoc();
+
+  // Viewport origin (device units) and clipping (logical units, fixed on
+  // the device once set).
   Point SetViewportOrg(int x, int y);
   Point OffsetViewportOrg(int dx, int dy);
   Point GetViewportOrg() const { return m_viewportOrg; }
@@ -275,6 +349,11 @@ class QZ_EXPORT CDC {
   void End();
 
  private:
+  // The mapping as a transform of logical to device units; whether it scales.
+  QTransform Mapping() const;
+  bool Scaled() const;
+  void ApplyMapping();
+
   struct State;
   void ApplyMode(QPainter::CompositionMode mode);
   QPainter::CompositionMode PenMode() const;
@@ -289,6 +368,10 @@ class QZ_EXPORT CDC {
 
   QPainter* m_painter = nullptr;
   std::unique_ptr<QPainter> m_ownPainter;
+  QPaintDevice* m_device = nullptr;  // drawn on, or attached and not yet started
+  bool m_attached = false;
+  int m_pagesStarted = 0;
+  std::string m_outputFile;
   bool m_borrowed = false;
   QTransform m_baseTransform;
   bool m_printing = false;
@@ -314,6 +397,10 @@ class QZ_EXPORT CDC {
   Point m_brushOrg;
   Point m_position;
   Point m_viewportOrg;
+  int m_mapMode = MM_TEXT;
+  Point m_windowOrg;
+  Size m_windowExt{1, 1};
+  Size m_viewportExt{1, 1};
   std::vector<State> m_saved;
 };
 

@@ -1,9 +1,14 @@
 #pragma once
 
 // A view: a window in a frame that shows a document. By default its window
-// paints through OnDraw into its back buffer; a view that shows a widget of
-// its own builds it in CreateViewWindow. The view deletes itself with its
-// window.
+// paints through OnPrepareDC (without print information) and OnDraw into its
+// back buffer; a view that shows a widget of its own builds it in
+// CreateViewWindow. The view deletes itself with its window.
+//
+// Printing runs the platform's one print loop (print_job.h) with the view's
+// hooks: OnPreparePrinting (the dialog, through DoPreparePrinting),
+// OnBeginPrinting, OnPrepareDC and OnPrint (OnDraw) per page, OnEndPrinting.
+// A view that prints routes the print commands to OnFilePrint.
 
 #include "platform/cmd_ui.h"
 #include "platform/export.h"
@@ -17,6 +22,7 @@ class CDC;
 class CDocTemplate;
 class CDocument;
 class CFrameWnd;
+class CPrintInfo;
 
 // What a frame is created with: the document and the view class to show it.
 struct CCreateContext {
@@ -48,11 +54,27 @@ class QZ_EXPORT CView : public CWnd {
   virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
   void Invalidate();
 
+  // Printing. The defaults: the dialog; nothing; one page when the page
+  // count is not known (the maximum page is 0xFFFF); OnDraw; nothing.
+  virtual BOOL OnPreparePrinting(CPrintInfo* info);
+  virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+  // Also before painting, with no print information.
+  virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
+  virtual void OnPrint(CDC* dc, CPrintInfo* info);
+  virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
+  // Fills the record through the platform's print dialog.
+  BOOL DoPreparePrinting(CPrintInfo* info);
+  // Prints the view: the document's title names the job; the main window
+  // is disabled meanwhile. `direct` goes to the default printer.
+  void OnFilePrint(BOOL direct = FALSE);
+
   // The view's own handlers, then its document's.
   BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe = false) override;
   BOOL OnNotifyMsg(UINT id, NMHDR* header, LRESULT* result) override;
 
  protected:
+  // Makes ID_FILE_PRINT and ID_FILE_PRINT_DIRECT print the view.
+  void RoutePrintCommands();
   // The view's window, a child of `parent`; the base paints through OnDraw.
   virtual WidgetWindow* CreateViewWindow(QWidget* parent);
   void PostNcDestroy() override;
