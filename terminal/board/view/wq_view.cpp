@@ -499,6 +499,11 @@ void CWQView::RegisterCommands() {
     ui->Enable(IsZoomed() || CanZoom());
     ui->SetCheck(IsZoomed() ? 1 : 0);
   });
+  OnCommand(kCmdPrintPane, [this] {
+    m_bPrintZoomed = IsZoomed();
+    OnFilePrint(FALSE);
+  });
+  OnUpdateCommand(kCmdPrintPane, [](platform::CCmdUI* ui) { ui->Enable(TRUE); });
   // The options sheet runs once it is plugged in; until then the command is greyed.
   OnCommand(kCmdPaneOption, [this] { OnOptions(); });
   OnUpdateCommand(kCmdPaneOption,

@@ -9,6 +9,8 @@
 
 #include "bedrin/font_manager.h"
 #include "platform/cmd_ui.h"
+#include "platform/font_families.h"
+#include "platform/gdi_objects.h"
 #include "platform/screen.h"
 #include "platform/string_table.h"
 #include "qelboardcore/page_file.h"
@@ -79,14 +81,25 @@ void RecordingPane::OnDocUpdate(void* sender, int hint, void* hintObject) {
 }
 
 void RecordingPane::Draw(platform::CDC* dc) {
-  const int shade = Symbol().empty() ? 0 : static_cast<unsigned char>(Symbol().back()) % 4;
+  int shade = 0;
+  for (char c : Symbol()) shade += static_cast<unsigned char>(c);
+  shade %= 4;
   static const platform::COLORREF fills[] = {platform::RGB(250, 230, 200), platform::RGB(200, 230, 250),
                                              platform::RGB(210, 250, 210), platform::RGB(240, 210, 240)};
   platform::RECT client{0, 0, width(), height()};
   dc->FillSolidRect(client, fills[shade]);
   dc->SetBkMode(platform::TRANSPARENT);
   dc->SetTextColor(platform::RGB(0, 0, 0));
+  // A font of the pane's own, in its pixels, as the kinds take from the font manager.
+  platform::LOGFONT request{};
+  request.lfHeight = -13;
+  request.lfWeight = 400;
+  std::strcpy(request.lfFaceName, "Arial");
+  platform::CFont font;
+  font.CreateFontIndirect(request);
+  const platform::HFONT old = dc->SelectObject(&font);
   dc->TextOut(6, 6, "Pane " + Symbol());
+  dc->SelectObject(old);
 }
 
 void RecordingPane::mousePressEvent(QMouseEvent* event) {

@@ -10,6 +10,7 @@
 
 #include "platform/dc.h"
 #include "platform/export.h"
+#include "platform/gdi_objects.h"
 #include "platform/view.h"
 #include "qelboardview/wq_doc.h"
 #include "qelboardview/wq_split_wnd.h"
@@ -68,10 +69,13 @@ class QZ_EXPORT CWQView : public platform::CView {
   void DeletePane();
   void OnOptions();
 
-  // The print layout of the page: the board scaled into `body` (logical
-  // units of `dc`), each pane framed and drawn by its kind; the title and
-  // footer bands around it. A source of zero size draws no body.
-  void PrintBoard(platform::CDC* dc, const platform::RECT& page);
+  // Printing: page 1 only; the main window's title, the board scaled into
+  // the body with each pane framed and drawn by its kind, and a footer with
+  // the date and the service line.
+  BOOL OnPreparePrinting(platform::CPrintInfo* info) override;
+  void OnBeginPrinting(platform::CDC* dc, platform::CPrintInfo* info) override;
+  void OnPrint(platform::CDC* dc, platform::CPrintInfo* info) override;
+  void OnEndPrinting(platform::CDC* dc, platform::CPrintInfo* info) override;
 
  protected:
   platform::WidgetWindow* CreateViewWindow(QWidget* parent) override;
@@ -86,7 +90,12 @@ class QZ_EXPORT CWQView : public platform::CView {
   platform::RECT FrameRect(const QWidget* frame) const;
   void RepaintBorder(CPaneFrame* frame);
   void RegisterCommands();
-  void ReleaseRetiredPanes();
+  void PrintTitle(platform::CDC* dc);
+  // A source of zero size (never shown) prints no body.
+  void PrintBody(platform::CDC* dc);
+  void PrintFooter(platform::CDC* dc);
+  // The pane drawn by its kind into `rect` (logical units), mapped from its client size.
+  void PrintPane(platform::CDC* dc, QWidget* pane, const platform::RECT& rect);
 
   CWQSplitWnd* m_pSplit = nullptr;
   CPaneFrame* m_pActiveFrame = nullptr;
@@ -95,6 +104,11 @@ class QZ_EXPORT CWQView : public platform::CView {
   qel::CColorSet m_savedColors;
   BOOL m_bPreviewing = FALSE;
   BOOL m_bPrintZoomed = FALSE;
+  platform::CFont m_titleFont;
+  platform::CFont m_footerFont;
+  platform::RECT m_rcTitle{};
+  platform::RECT m_rcFooter{};
+  platform::RECT m_rcBody{};
   bool m_closing = false;
   // Pane data of frames a merge or drag took away, kept until those frames are gone.
   struct Retired;
