@@ -11,7 +11,10 @@
 #include "board_fixture.h"
 #include "platform/dialog_items.h"
 #include "qelboardpanes/board_hints.h"
+#include "platform/menu_resources.h"
+#include "qelboardview/board_resources.h"
 #include "qelboardview/select_area_dlg.h"
+#include <QKeySequence>
 
 namespace boardtest {
 namespace {
@@ -342,6 +345,27 @@ TEST_F(BoardTest, TheMinimumFrameSizeIsTheLayoutsAndThePaletteMessageChangesNoth
   HeardLog().clear();
   EXPECT_EQ(m_view->SendMessage(WM_VIEWPALETTE, 0, 1), 0);
   EXPECT_TRUE(HeardLog().empty());
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+TEST(BoardKeys, TheBoardsAcceleratorsAreItsCommands) {
+  qelboard::RegisterBoardViewResources();
+  const std::optional<std::vector<platform::Accelerator>> table = platform::LoadAccelerators(qelboard::kBoardResource);
+  ASSERT_TRUE(table.has_value());
+  std::vector<std::pair<std::string, platform::UINT>> keys;
+  for (const platform::Accelerator& key : *table) keys.emplace_back(key.key, key.id);
+  EXPECT_EQ(keys, (std::vector<std::pair<std::string, platform::UINT>>{{"F8", 10005},
+                                                                         {"Shift+F8", 10006},
+                                                                         {"Ctrl+Z", 10008},
+                                                                         {"Alt+Return", 10013},
+                                                                         {"Ctrl+P", 10017}}));
+  for (const platform::Accelerator& key : *table)
+    EXPECT_FALSE(QKeySequence::fromString(QString::fromStdString(key.key)).isEmpty()) << key.key;
 }
 
 }  // namespace
