@@ -59,40 +59,49 @@ class BoardViewWindow final : public QWidget, public platform::WidgetWindow, pub
     m_split->show();
     setFocusPolicy(Qt::StrongFocus);
   }
-  ~BoardViewWindow() override {
-    // The frames go while the view still knows them.
-    m_view->m_closing = true;
-    delete m_split;
-  }
+  ~BoardViewWindow() override { ReleaseView(); }
   CWQSplitWnd* Split() const { return m_split; }
+  // The frames go while the view still knows them; the window then stands alone.
+  void ReleaseView() {
+    if (!m_view) return;
+    m_view->m_closing = true;
+    delete m_split.data();
+    m_view = nullptr;
+  }
 
-  CPaneFrame* GetActivePaneFrame() const override { return m_view->m_pActiveFrame; }
-  void ActivatePaneFrame(CPaneFrame* frame) override { m_view->OnPaneClick(frame); }
-  void ActivateNextPane(BOOL previous) override { m_view->ActivateNextPane(m_view->m_pActiveFrame, previous); }
+  CPaneFrame* GetActivePaneFrame() const override { return m_view ? m_view->m_pActiveFrame : nullptr; }
+  void ActivatePaneFrame(CPaneFrame* frame) override {
+    if (m_view) m_view->OnPaneClick(frame);
+  }
+  void ActivateNextPane(BOOL previous) override {
+    if (m_view) m_view->ActivateNextPane(m_view->m_pActiveFrame, previous);
+  }
   void UpdatePanes(int hint) override {
-    if (CWQDoc* doc = m_view->GetBoardDocument()) doc->UpdateBoard(nullptr, hint, nullptr);
+    if (CWQDoc* doc = m_view ? m_view->GetBoardDocument() : nullptr) doc->UpdateBoard(nullptr, hint, nullptr);
   }
   CQZGdiManager* GetGdiManager() override { return qelboard::GetBoardGdiManager(); }
-  qel::CPageData* GetPageData() override { return m_view->GetPageData(); }
+  qel::CPageData* GetPageData() override { return m_view ? m_view->GetPageData() : nullptr; }
   void SetSearchText(const std::string& text, BOOL focus) override {
     if (qelboard::BoardFrameHost* host = qelboard::GetBoardFrameHost()) host->SetSearchText(text, focus);
   }
   void OnSymbolNotFound() override {
     if (qelboard::BoardFrameHost* host = qelboard::GetBoardFrameHost()) host->OnSymbolNotFound();
   }
-  void OnPaneFrameDestroyed(CPaneFrame* frame) override { m_view->OnPaneFrameDestroyed(frame); }
+  void OnPaneFrameDestroyed(CPaneFrame* frame) override {
+    if (m_view) m_view->OnPaneFrameDestroyed(frame);
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     const QSize size = event->size();
     const QWidget* top = window();
-    if (size.width() > 0 && size.height() > 0 && !(top && top->isMinimized()))
+    if (m_split && size.width() > 0 && size.height() > 0 && !(top && top->isMinimized()))
       m_split->setGeometry(0, 0, size.width(), size.height());
   }
 
  private:
   CWQView* m_view;
-  CWQSplitWnd* m_split;
+  QPointer<CWQSplitWnd> m_split;
 };
 
 CWQView* GetPriceBoardView() { return g_boardView; }
@@ -103,6 +112,10 @@ CWQView::CWQView() {
 }
 
 CWQView::~CWQView() {
+  // Deleted before its window: the window's frames go now, while the view lives.
+  if (auto* window = dynamic_cast<BoardViewWindow*>(platform::WidgetWindow::FromWidget(GetWidget())))
+    window->ReleaseView();
+  m_pSplit = nullptr;
   if (g_boardView == this) g_boardView = nullptr;
 }
 
