@@ -329,10 +329,12 @@ TEST_F(BoardTest, TheActivePaneHasARedBorderAndClicksMoveIt) {
   const QRect lower = Frame(2)->geometry();
   EXPECT_EQ(after.pixelColor(lower.left() - 1, lower.center().y()), QColor(255, 0, 0));
   EXPECT_EQ(after.pixelColor(left.left() - 1, left.center().y()), QColor(0, 0, 0));
-  // The view's focus goes to the active frame's pane.
-  m_view->GetWidget()->setFocus();
-  EXPECT_TRUE(Frame(2)->GetPane()->GetWidget()->hasFocus() ||
-              QApplication::focusWidget() == nullptr);  // offscreen windows may hold no focus
+  // Tab in the last pane wraps to the first.
+  QTest::keyClick(Frame(2)->GetPane()->GetWidget(), Qt::Key_Tab);
+  EXPECT_EQ(m_view->GetActiveFrame(), Frame(0));
+  // The view's focus proxy is the active frame, whose proxy is its pane.
+  EXPECT_EQ(m_view->GetWidget()->focusProxy(), Frame(0));
+  EXPECT_EQ(Frame(0)->focusProxy(), Frame(0)->GetPane()->GetWidget());
 }
 
 TEST_F(BoardTest, TheMinimumFrameSizeIsTheLayoutsAndThePaletteMessageChangesNothing) {
