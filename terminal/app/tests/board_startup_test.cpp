@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QShortcut>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +55,12 @@ TEST_F(BoardStartup, TheBoardOpensItsPageAndAnIncompleteConnectionOpensTheOption
     ASSERT_NE(GetPriceBoardDoc(), nullptr);
     EXPECT_EQ(view->GetSplitWnd()->GetPaneCount(), 1);
     EXPECT_TRUE(m_sheets.empty()) << "posted, not run in the start";
+    // The board's keys are the main window's while the board shows.
+    std::vector<QString> keys;
+    for (const QShortcut* shortcut : app.GetMainFrame()->GetWidget()->findChildren<QShortcut*>())
+      keys.push_back(shortcut->key().toString());
+    for (const char* key : {"F8", "Shift+F8", "Ctrl+Z", "Alt+Return", "Ctrl+P"})
+      EXPECT_NE(std::find(keys.begin(), keys.end(), QString(key)), keys.end()) << key;
     QApplication::processEvents();
     EXPECT_EQ(m_sheets, std::vector<int>{1});
     // The board is saved with the other documents at the end.
