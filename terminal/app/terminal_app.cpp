@@ -19,7 +19,11 @@
 #include "platform/window_messages.h"
 #include "qelapp/app_strings.h"
 #include "qelapp/close_signals.h"
+#include "qelapp/child_frame.h"
 #include "qelapp/main_frame.h"
+#include "qelboardview/board_host.h"
+#include "qelboardview/board_resources.h"
+#include "qelboardview/wq_view.h"
 #include "qelres/strings.h"
 #include "qelshellcore/settings.h"
 #include "qelshellcore/user_files.h"
@@ -74,7 +78,11 @@ CAppDocManager* CTerminalApp::GetAppDocManager() const { return dynamic_cast<CAp
 
 CMainFrame* CTerminalApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 
-void CTerminalApp::AddDocTemplates(CAppDocManager&) {}
+void CTerminalApp::AddDocTemplates(CAppDocManager& manager) {
+  qelboard::SetBoardGdiManager(&GetGdiManager());
+  manager.AddDocTemplateAt(kBoardTemplate, new CMultiDocTemplate(qelboard::kBoardResource, &CWQDoc::kRuntimeClass,
+                                                                 &CChildFrame::kRuntimeClass, &CWQView::kRuntimeClass));
+}
 
 CMainFrame* CTerminalApp::CreateMainFrame() { return new CMainFrame; }
 
@@ -127,6 +135,7 @@ BOOL CTerminalApp::InitInstance() {
   if (!OpenDocumentAt(kWebTemplate, &webFailed)) return FALSE;
   frame->m_bBrowserUsable = templates.GetTemplateAt(kWebTemplate) != nullptr && !webFailed;
   if (!OpenDocumentAt(kBoardTemplate, nullptr)) return FALSE;
+  if (CWQView* board = GetPriceBoardView()) CMainFrame::SetModeView(0, board);
   frame->SetMode(0, FALSE);
 
   QWidget* window = frame->GetWidget();
@@ -143,7 +152,9 @@ BOOL CTerminalApp::InitInstance() {
   }
   window->update();
   HideSplash();
-  // The options sheet for a page without host, user or password comes with the board.
+  // A page without host, user or password opens the options with the board.
+  if (CWQDoc* board = GetPriceBoardDoc(); board && board->GetPageData()->IsConnectInfoIncomplete())
+    GetPriceBoardView()->PostMessage(WM_COMMAND, ID_OPTIONS, 0);
   // Until here a signal ends the process as it stands: nothing to save yet.
   InstallCloseSignals();
   return TRUE;

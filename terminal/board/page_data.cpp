@@ -225,13 +225,16 @@ BOOL CPageData::InsertPane(int index, std::unique_ptr<CPaneData>&& pane) {
   return TRUE;
 }
 
-void CPageData::RemovePane(int index) {
-  if (index < 0 || index >= m_paneCount) return;
-  m_panes[index].reset();
+void CPageData::RemovePane(int index) { TakePane(index); }
+
+std::unique_ptr<CPaneData> CPageData::TakePane(int index) {
+  if (index < 0 || index >= m_paneCount) return nullptr;
+  std::unique_ptr<CPaneData> pane = std::move(m_panes[index]);
   for (int i = index; i + 1 < m_paneCount; ++i) m_panes[i] = std::move(m_panes[i + 1]);
   --m_paneCount;
   m_panes[m_paneCount].reset();
   if (m_activePane >= m_paneCount) m_activePane = 0;
+  return pane;
 }
 
 CPaneData* CPageData::GetPane(int index) const {

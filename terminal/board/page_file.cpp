@@ -1,5 +1,6 @@
 #include "qelboardcore/page_file.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -71,6 +72,28 @@ BOOL ReadPage(CUserFile& file, CPageData& page) {
       read.OpenPassword(key ? *key : PasswordKey({}), key ? ReadBox(file) : std::vector<std::uint8_t>{});
     }
     page = read;
+    return TRUE;
+  } catch (const std::exception& e) {
+    _da32SetErrException(&e, __FILE__, __LINE__);
+    return FALSE;
+  }
+}
+
+BOOL KeepUnreadPage(CUserFile& file) {
+  try {
+    CQZDFStream page;
+    if (!file.FindItem(CUserFile::kItemPage, &page)) return FALSE;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(page.GetLength()));
+    bytes.resize(page.Read(bytes.data(), bytes.size()));
+    page.Close();
+    CQZDFStream kept;
+    if (!file.FindItem(kPageUnreadItem, &kept) &&
+        !file.AddItem(kPageUnreadItem, &kept, static_cast<int>(std::max<std::size_t>(bytes.size(), 1))))
+      throw platform::FileException(platform::FileException::genericException, 0, kPageUnreadItem);
+    kept.Seek(0, platform::CFile::begin);
+    if (!bytes.empty()) kept.Write(bytes.data(), bytes.size());
+    kept.SetLength(static_cast<std::int64_t>(bytes.size()));
+    kept.Close();
     return TRUE;
   } catch (const std::exception& e) {
     _da32SetErrException(&e, __FILE__, __LINE__);

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "board_strings.h"
 #include "color_strings.h"
 #include "portfolio_strings.h"
 #include "platform/string_table.h"
@@ -84,6 +85,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(ShellStrings());
     platform::ProgramModule().AddStrings(PortfolioStrings());
     platform::ProgramModule().AddStrings(kPaneStrings);
+    platform::ProgramModule().AddStrings(BoardStrings());
   });
 }
 

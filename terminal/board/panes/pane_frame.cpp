@@ -45,7 +45,9 @@ CPaneFrame::CPaneFrame(QWidget* parent, void* createParam)
   RegisterCommands();
 }
 
-CPaneFrame::~CPaneFrame() = default;
+CPaneFrame::~CPaneFrame() {
+  if (CPaneView* view = GetView()) view->OnPaneFrameDestroyed(this);
+}
 
 BOOL CPaneFrame::Create() {
   if (!m_pPaneData) return FALSE;  // a board frame stands on its pane's data

@@ -302,7 +302,7 @@ TEST(PageDataPanes, InsertPaneTakesItsPlaceOrRefuses) {
   EXPECT_EQ(page->GetPaneCount(), 1);
 }
 
-TEST(PageDataPanes, RemovePaneClosesTheGapAndKeepsTheActivePaneInside) {
+TEST(PageDataPanes, RemoveAndTakePaneCloseTheGapAndKeepTheActivePaneInside) {
   struct Case {
     int panes;
     int active;
@@ -315,13 +315,26 @@ TEST(PageDataPanes, RemovePaneClosesTheGapAndKeepsTheActivePaneInside) {
       {1, 0, 0, {}, 0},        {2, 1, 2, {0, 1}, 1},  {2, 1, -1, {0, 1}, 1}, {0, 0, 0, {}, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.panes << " panes, remove " << c.index);
-    std::unique_ptr<CPageData> page = PageOf(c.panes);
-    page->m_activePane = c.active;
-    page->RemovePane(c.index);
-    EXPECT_EQ(Rows(*page), c.rows);
-    EXPECT_EQ(page->m_activePane, c.activeAfter);
-    EXPECT_EQ(page->GetPane(page->GetPaneCount()), nullptr);
+    for (const bool take : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.panes << " panes, " << (take ? "take " : "remove ") << c.index);
+      std::unique_ptr<CPageData> page = PageOf(c.panes);
+      page->m_activePane = c.active;
+      const CPaneData* at = page->GetPane(c.index);
+      const int row = at ? at->m_textRow : -1;
+      if (take) {
+        // The pane goes to the caller whole; outside the panes there is none.
+        std::unique_ptr<CPaneData> taken = page->TakePane(c.index);
+        EXPECT_EQ(taken.get(), at);
+        if (taken) {
+          EXPECT_EQ(taken->m_textRow, row);
+        }
+      } else {
+        page->RemovePane(c.index);
+      }
+      EXPECT_EQ(Rows(*page), c.rows);
+      EXPECT_EQ(page->m_activePane, c.activeAfter);
+      EXPECT_EQ(page->GetPane(page->GetPaneCount()), nullptr);
+    }
   }
 }
 

@@ -51,4 +51,16 @@ TEST(ProgramStrings, SymbolNotFoundInThreeLanguages) {
   EXPECT_EQ(program.LoadString(qelres::kMsgSymbolNotFound, Language::SimplifiedChinese), "找不到商品");
 }
 
+TEST(ProgramStrings, TheBoardViewsTextsHaveThreeLanguages) {
+  qelres::RegisterProgramStrings();
+  const platform::ResourceModule& program = platform::ProgramModule();
+  for (std::uint32_t id : {12053u, 23000u, 23001u, 23002u, 23003u, 23004u, 23005u, 23006u, 23007u}) {
+    const std::string english = program.LoadString(id, Language::English);
+    EXPECT_FALSE(english.empty()) << id;
+    EXPECT_NE(program.LoadString(id, Language::TraditionalChinese), english) << id;
+    EXPECT_NE(program.LoadString(id, Language::SimplifiedChinese), english) << id;
+  }
+  EXPECT_NE(program.LoadString(12053, Language::English).find("Qel"), std::string::npos);
+}
+
 }  // namespace

@@ -145,6 +145,9 @@ class QZ_EXPORT CPageData : public platform::CObject {
   BOOL InsertPane(int index, std::unique_ptr<CPaneData>&& pane);
   // Outside the panes: nothing.
   void RemovePane(int index);
+  // The pane leaves the page and goes to the caller, as RemovePane leaves
+  // the rest; null outside the panes.
+  std::unique_ptr<CPaneData> TakePane(int index);
   // Null outside the panes.
   CPaneData* GetPane(int index) const;
   int GetPaneCount() const { return m_paneCount; }

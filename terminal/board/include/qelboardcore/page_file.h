@@ -12,12 +12,18 @@
 namespace qel {
 
 inline constexpr char kPageSecretItem[] = "PageSecret";
+// Where a page that is there but cannot be read is kept before a new one is saved.
+inline constexpr char kPageUnreadItem[] = "PageUnread";
 
 // FALSE when the file has no page or the page cannot be read (the error is
 // recorded); `page` changes only when a whole page was read. A file of the
 // older version holds the older layout. A sealed password is opened with the
 // user's key; without its box it is empty.
 QZ_EXPORT BOOL ReadPage(CUserFile& file, CPageData& page);
+// Copies the bytes of the item "Page" as they stand into "PageUnread",
+// replacing what that held; FALSE (the error recorded) when there is no page
+// or the copy fails.
+QZ_EXPORT BOOL KeepUnreadPage(CUserFile& file);
 // Seals the password under the user's key and writes its box and then the
 // page; only after both the file says it holds the present layout. A failure
 // is recorded and gives FALSE.

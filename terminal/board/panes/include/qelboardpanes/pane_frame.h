@@ -37,6 +37,8 @@ class QZ_EXPORT CPaneView {
   // The pane's context menu (menu 3's first popup) at the screen point, owned
   // by the main window, which routes its commands and their states.
   virtual void ShowPaneMenu(CPaneFrame* frame, const QPoint& globalPos);
+  // The frame is being destroyed: the view forgets it.
+  virtual void OnPaneFrameDestroyed(CPaneFrame*) {}
 };
 
 // The pane's context menu: its resource id, and its registration with the
