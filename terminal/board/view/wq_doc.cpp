@@ -90,8 +90,8 @@ void CWQDoc::NotifyPageRead(const char* pageCode, int segment) {
   UpdateBoard(nullptr, qelboard::kHintSymbolReset, &record);
 }
 
-void CWQDoc::NotifyQuoteReset(const char* quoteSymbol) {
-  qelboard::SymbolResetHint record{qelboard::SymbolResetHint::kQuote, quoteSymbol, 0};
+void CWQDoc::NotifyQuoteReset(const tagQZIQuoteSymbol* quote) {
+  qelboard::SymbolResetHint record{qelboard::SymbolResetHint::kQuote, quote, 0};
   UpdateBoard(nullptr, qelboard::kHintSymbolReset, &record);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/menu_resources.h"
 #include "qelboardview/board_resources.h"
 #include "qelboardview/select_area_dlg.h"
+#include "tessary/tessary.h"
 #include <QKeySequence>
 
 namespace boardtest {
@@ -75,7 +76,7 @@ TEST_F(BoardTest, HintsGoToEveryPaneAndAboveSixteenBitsOnlyToTheActiveOne) {
   m_doc->NotifyHistoryData("0005", 2, TRUE);
   ASSERT_EQ(HeardLog().size(), 3u);
   EXPECT_EQ(HeardLog()[0].hint, 8);
-  m_doc->NotifyQuoteReset("0005");
+  m_doc->NotifyQuoteReset(TessaryGetQuoteSymbol("0005"));
   m_doc->NotifyPageRead("1703", 2);
   EXPECT_EQ(HintsOf("LEFT"), (std::vector<int>{8, 9, 9}));
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct tagQZIQuoteSymbol;
+
 namespace qelboard {
 
 inline constexpr int kHintColors = 2;        // the page's colours changed
@@ -39,8 +41,14 @@ struct SymbolResetHint {
   static constexpr std::int32_t kPage = 0;
   static constexpr std::int32_t kQuote = 1;
   std::int32_t kind;
-  const char* code;           // the page code (kind 0) or the quote symbol (kind 1)
-  std::int32_t segment = 0;   // kind 0 only
+  // Kind 0: the page code (const char*, 4 characters); kind 1: the quote
+  // symbol (const tagQZIQuoteSymbol*).
+  const void* symbol;
+  std::int32_t segment = 0;  // kind 0 only
+  const char* PageCode() const { return kind == kPage ? static_cast<const char*>(symbol) : nullptr; }
+  const tagQZIQuoteSymbol* Quote() const {
+    return kind == kQuote ? static_cast<const tagQZIQuoteSymbol*>(symbol) : nullptr;
+  }
 };
 
 }  // namespace qelboard

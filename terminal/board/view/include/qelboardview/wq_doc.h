@@ -10,6 +10,8 @@
 #include "platform/export.h"
 #include "qelboardcore/page_data.h"
 
+struct tagQZIQuoteSymbol;
+
 class QZ_EXPORT CWQDoc : public platform::CDocument {
   QZ_DECLARE_SERIAL(CWQDoc)
 
@@ -28,7 +30,7 @@ class QZ_EXPORT CWQDoc : public platform::CDocument {
   // Hint 9: a subscribed page was cleared and read again.
   void NotifyPageRead(const char* pageCode, int segment);
   // Hint 9: a quote record was reset.
-  void NotifyQuoteReset(const char* quoteSymbol);
+  void NotifyQuoteReset(const tagQZIQuoteSymbol* quote);
 
   // Every board view's panes but the sender get the hint (above 0xFFFF only
   // the active pane, with the low 16 bits); other views get OnUpdate.
