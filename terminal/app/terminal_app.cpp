@@ -21,12 +21,15 @@
 #include "qelapp/close_signals.h"
 #include "qelapp/child_frame.h"
 #include "qelapp/main_frame.h"
+#include "platform/command_ids.h"
 #include "qelboardview/board_host.h"
 #include "qelboardview/board_resources.h"
 #include "qelboardview/wq_view.h"
 #include "qelres/strings.h"
+#include "qelres/version.h"
 #include "qelshellcore/settings.h"
 #include "qelshellcore/user_files.h"
+#include "qelshellframes/about_dialog.h"
 #include "qelshellframes/shell_resources.h"
 #include "qelshellframes/splash_library.h"
 #include "qelshellframes/system_warning_dialog.h"
@@ -68,8 +71,18 @@ int TodayLocalDate() {
 
 CTerminalApp::CTerminalApp() : CWinApp("Qel"), m_splash(std::make_unique<CSplashLibrary>()) {
   qelres::RegisterProgramStrings();
+  qelres::RegisterProgramVersion();
   qelframes::RegisterShellResources();
   RegisterAppResources();
+  OnCommand(platform::ID_APP_ABOUT, [this] { OnAppAbout(); });
+}
+
+void CTerminalApp::OnAppAbout() {
+  CMainFrame* frame = GetMainFrame();
+  CAboutDlg about(frame != nullptr ? frame->GetWidget() : nullptr);
+  about.m_bLinkEnabled = frame != nullptr ? frame->m_bBrowserUsable : FALSE;
+  about.DoModal();
+  if (frame != nullptr && !about.GetChosenLink().empty()) frame->OpenURL(about.GetChosenLink());
 }
 
 CTerminalApp::~CTerminalApp() = default;
@@ -110,6 +123,7 @@ BOOL CTerminalApp::InitInstance() {
   const std::string settings = qel::DefaultSettingsPath();
   SetProfileName(settings);
   qel::SetProfileFile(settings);
+  qel::ReloadHomePageAddress();
   if (!StartLibraries()) return FALSE;
   LoadStdProfileSettings(4);
 

@@ -16,6 +16,16 @@ constexpr platform::StringEntry kShellStrings[] = {
     {kWarningDontShow, "Don't display this message next time", "下次不再顯示此訊息", "下次不再显示此信息"},
     {kWarningContinue, "Continue", "繼續", "继续"},
     {kWarningCancel, "Cancel", "取消", "取消"},
+    {kAboutCaption, "About Velmont Tickora", "About Velmont Tickora", "About Velmont Tickora"},
+    {kAboutName, "Velmont Tickora", "Velmont Tickora", "Velmont Tickora"},
+    {kAboutCopyright1, "Copyright (C) 2026 The Qel developers.", "版權所有 (C) 2026 Qel 開發者。",
+     "版权所有 (C) 2026 Qel 开发者。"},
+    {kAboutCopyright2, "Real-time quotes of the Hong Kong and Taiwan markets.", "香港及台灣市場即時報價。",
+     "香港及台湾市场实时报价。"},
+    {kAboutCopyright3, "All rights reserved.", "保留一切權利。", "保留一切权利。"},
+    {kAboutCredit, "Windows and printing by the Qt toolkit.", "視窗及列印採用 Qt 工具組。", "窗口及打印采用 Qt 工具包。"},
+    {kAboutVersion, "Version:", "版本:", "版本:"},
+    {kAboutOk, "OK", "確定", "确定"},
 };
 
 }  // namespace

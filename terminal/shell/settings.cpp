@@ -112,4 +112,26 @@ InfoPageLayout ReadInfoPageLayout() {
   return layout;
 }
 
+namespace {
+std::string& HomePageAddress() {
+  static std::string address;
+  return address;
+}
+bool& HomePageLoaded() {
+  static bool loaded = false;
+  return loaded;
+}
+}  // namespace
+
+void ReloadHomePageAddress() {
+  std::string address = GetProfileString(settings::kWebSiteSection, settings::kHomeKey, settings::kDefaultHomePage);
+  HomePageAddress() = address.empty() ? settings::kDefaultHomePage : std::move(address);
+  HomePageLoaded() = true;
+}
+
+const std::string& GetHomePageAddress() {
+  if (!HomePageLoaded()) ReloadHomePageAddress();
+  return HomePageAddress();
+}
+
 }  // namespace qel

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -61,6 +62,47 @@ void BuildSystemWarningDialog(QDialog& dialog, platform::ModuleHandle) {
   layout->addLayout(buttons);
 }
 
+void BuildAboutDialog(QDialog& dialog, platform::ModuleHandle) {
+  dialog.setWindowTitle(Text(qelres::kAboutCaption));
+  auto* grid = new QGridLayout(&dialog);
+  grid->setHorizontalSpacing(16);
+  auto hidden = [&dialog](int id, const QString& text, int height) {
+    auto* label = new QLabel(text, &dialog);
+    platform::SetDlgCtrlID(label, id);
+    label->setFixedHeight(height);
+    // Kept in the layout for its rectangle, its text painted by the box.
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
+    label->setVisible(false);
+    return label;
+  };
+  auto* icon = hidden(IDC_ABOUT_ICON, {}, 72);
+  icon->setFixedWidth(72);
+  grid->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
+  grid->addWidget(hidden(IDC_ABOUT_NAME, Text(qelres::kAboutName), 28), 0, 1);
+  int row = 1;
+  for (std::uint32_t id : {qelres::kAboutCopyright1, qelres::kAboutCopyright2, qelres::kAboutCopyright3})
+    grid->addWidget(new QLabel(Text(id), &dialog), row++, 1);
+  grid->addWidget(hidden(IDC_ABOUT_CREDIT, Text(qelres::kAboutCredit), 16), row++, 1);
+  grid->addWidget(hidden(IDC_ABOUT_FRAME, {}, 4), row++, 0, 1, 2);
+  auto* version = new QHBoxLayout;
+  version->setSpacing(6);
+  version->addWidget(new QLabel(Text(qelres::kAboutVersion), &dialog));
+  auto* number = new QLabel(&dialog);
+  platform::SetDlgCtrlID(number, IDC_ABOUT_VERSION);
+  version->addWidget(number);
+  version->addStretch();
+  grid->addLayout(version, row++, 1);
+  auto* link = new QLabel(&dialog);
+  platform::SetDlgCtrlID(link, IDC_ABOUT_LINK);
+  grid->addWidget(link, row++, 1, Qt::AlignLeft);
+  auto* ok = new QPushButton(Text(qelres::kAboutOk), &dialog);
+  platform::SetDlgCtrlID(ok, platform::IDOK);
+  ok->setDefault(true);
+  grid->addWidget(ok, row, 1, Qt::AlignRight);
+}
+
 }  // namespace
 
 void RegisterShellResources() {
@@ -69,6 +111,7 @@ void RegisterShellResources() {
     qelres::RegisterProgramStrings();
     larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_WAIT), {&BuildWaitDialog});
     larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_SYSTEM_WARNING), {&BuildSystemWarningDialog});
+    larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_ABOUT), {&BuildAboutDialog});
     platform::SetBitmapResource(nullptr, IDB_SPLASH,
                                 QImage::fromData(kSplashPng, static_cast<int>(kSplashPngSize), "PNG"));
   });

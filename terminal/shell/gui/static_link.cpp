@@ -63,6 +63,7 @@ void CStaticLink::ApplyColours() {
 }
 
 void CStaticLink::OnClicked() {
+  if (m_onClick && m_onClick()) return;
   if (m_link.empty() && m_label) m_link = m_label->text().toStdString();
   const QUrl url(QString::fromStdString(m_link), QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();

@@ -57,6 +57,7 @@ class QZ_EXPORT CTerminalApp : public platform::CWinApp {
 
  private:
   BOOL OpenDocumentAt(int position, bool* webFailed);
+  void OnAppAbout();
   void Activate();
 
   CSingleInstance m_instance;

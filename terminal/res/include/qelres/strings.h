@@ -36,6 +36,15 @@ inline constexpr std::uint32_t kWarningLine3 = 21803;
 inline constexpr std::uint32_t kWarningDontShow = 21804;
 inline constexpr std::uint32_t kWarningContinue = 21805;
 inline constexpr std::uint32_t kWarningCancel = 21806;
+// The About box (201).
+inline constexpr std::uint32_t kAboutCaption = 23800;
+inline constexpr std::uint32_t kAboutName = 23801;
+inline constexpr std::uint32_t kAboutCopyright1 = 23802;
+inline constexpr std::uint32_t kAboutCopyright2 = 23803;
+inline constexpr std::uint32_t kAboutCopyright3 = 23804;
+inline constexpr std::uint32_t kAboutCredit = 23805;
+inline constexpr std::uint32_t kAboutVersion = 23806;
+inline constexpr std::uint32_t kAboutOk = 23807;
 
 // Adds the terminal's strings in its three languages to the program's table;
 // once per process, later calls do nothing.

@@ -39,6 +39,15 @@ inline constexpr char kNewsSection[] = "NewsURL";
 inline constexpr char kHostKey[] = "Host";  // the key of both sections above
 inline constexpr char kDefaultNewsUrl[] = "http://www.qel.invalid/news_wai/default.asp";
 
+// The service's web site: the home page, and the domains of its service pages.
+inline constexpr char kWebSiteSection[] = "WebSite";
+inline constexpr char kHomeKey[] = "Home";
+inline constexpr char kDomain1[] = "Domain1";
+inline constexpr char kDomain2[] = "Domain2";
+inline constexpr char kDefaultHomePage[] = "https://www.qel.invalid/";
+inline constexpr char kDefaultDomain1[] = "qel.invalid";
+inline constexpr char kDefaultDomain2[] = "qelweb.invalid";
+
 inline constexpr char kSettingSection[] = "Setting";
 inline constexpr char kIgnoreWeb[] = "IgnoreWeb";
 
@@ -71,6 +80,11 @@ inline constexpr char kLibrarySettingsSection[] = "Settings";
 inline constexpr char kPreviewPages[] = "PreviewPages";
 
 }  // namespace settings
+
+// The service's home page address, read from the settings at its first use
+// and kept for the program's run; ReloadHomePageAddress reads it again.
+QZ_EXPORT const std::string& GetHomePageAddress();
+QZ_EXPORT void ReloadHomePageAddress();
 
 // Section "HostName": hosts, user id, password (a clear value of an older
 // file; the page keeps it protected) and stock type, all empty or 0 by default.

@@ -11,6 +11,14 @@ inline constexpr int IDD_SYSTEM_WARNING = 218;
 inline constexpr int IDC_MESSAGE = 601;    // the wait dialog's message (hidden; the dialog paints it)
 inline constexpr int IDC_DONT_SHOW = 521;  // "Don't display this message next time"
 inline constexpr int IDB_SPLASH = 54;
+// The About box and its controls.
+inline constexpr int IDD_ABOUT = 201;
+inline constexpr int IDC_ABOUT_NAME = 601;     // hidden; the box paints it
+inline constexpr int IDC_ABOUT_CREDIT = 602;   // hidden; painted in the small font
+inline constexpr int IDC_ABOUT_FRAME = 603;    // hidden; an etched frame around it
+inline constexpr int IDC_ABOUT_VERSION = 605;
+inline constexpr int IDC_ABOUT_LINK = 606;
+inline constexpr int IDC_ABOUT_ICON = 607;     // hidden; the program's icon in it
 
 // Adds the program's strings, the two templates and the splash bitmap to the
 // program's resources; once per process, later calls do nothing.

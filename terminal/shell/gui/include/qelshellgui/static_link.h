@@ -6,6 +6,7 @@
 // and mailto links open; anything else beeps, as a failed open does.
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ class QZ_EXPORT CStaticLink : public platform::CWnd {
   BOOL IsVisited() const { return m_bVisited; }
   // Whether the control is a plain text one and so shows the link colours.
   BOOL IsColoured() const;
+
+  // The dialog's say on a click before the link opens: true when it took the
+  // click, and the link then stays closed.
+  std::function<bool()> m_onClick;
 
   platform::COLORREF m_colorUnvisited;
   platform::COLORREF m_colorVisited;
