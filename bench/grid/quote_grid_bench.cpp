@@ -3,7 +3,8 @@
 // the event loop paints them, then every flash ends and is painted. Against
 // QTableView on a model over the same live records that emits dataChanged per
 // changed cell and per flash end, same size, font and rounds. "vs_tableview"
-// is our time per flashed cell over the table view's.
+// is our time per flashed cell over the table view's; "vs_tableview_past_store"
+// the same without the store's own work, which both sides share.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
@@ -52,8 +53,16 @@ std::string Code(int n) { return std::string(4 - std::to_string(n).size(), '0') 
 class Session final : public qel::SessionHost {
  public:
   Session() { flashes.Init(); }
-  void SubscribeQuotes(const char*, int) override {}
-  void UnsubscribeQuotes(const char*, int) override {}
+  // As the main frame does, a subscribed quote keeps its live record locked in the store.
+  void SubscribeQuotes(const char* code, int count) override {
+    for (int i = 0; i < count; ++i) {
+      tagQZIQuoteRec* live = nullptr;
+      TessaryLockQuoteRec(TessaryGetQuoteSymbol(std::string(code + 4 * i, 4).c_str()), &live);
+    }
+  }
+  void UnsubscribeQuotes(const char* code, int count) override {
+    for (int i = 0; i < count; ++i) TessaryUnlockQuoteRec(TessaryGetQuoteSymbol(std::string(code + 4 * i, 4).c_str()));
+  }
   void SetQuoteBatch(BOOL) override {}
   BOOL ResubscribeQuotes(const char*, int) override { return TRUE; }
   BOOL SubscribePage(const char*, int) override { return TRUE; }
@@ -140,8 +149,10 @@ struct Fixture {
     }
     qel::GetSymbolIndex().Reload();
     qel::SetSessionHost(&session);
+    for (int n = 1; n <= kRows; ++n) session.SubscribeQuotes(Code(n).c_str(), 1);  // the reference's
   }
   ~Fixture() {
+    for (int n = 1; n <= kRows; ++n) session.UnsubscribeQuotes(Code(n).c_str(), 1);
     qel::SetSessionHost(nullptr);
     TessaryFini();
     qel::GetSymbolIndex().Reload();
@@ -255,7 +266,7 @@ void BM_QuoteGrid(benchmark::State& state) {
 
   unsigned oursSeed = 1, theirsSeed = 1;
   int oursPrice = 10100, theirsPrice = 10100;
-  double ours = 0, theirs = 0;
+  double ours = 0, theirs = 0, store = 0;  // store: the feed into the store alone
   long flashed = 0;
   for (auto _ : state) {
     fixture.relay.board = view.GetSafeHwnd();
@@ -268,6 +279,7 @@ void BM_QuoteGrid(benchmark::State& state) {
     fixture.relay.board = 0;
     start = Clock::now();
     const std::vector<int> rows = Feed(burst, wholeRow, theirsSeed, theirsPrice);
+    store += std::chrono::duration<double>(Clock::now() - start).count();
     for (const int row : rows) {
       model.m_flashing.insert({row, qel::kFieldLast});
       for (const int column : changed) model.Changed(row, column);
@@ -284,6 +296,9 @@ void BM_QuoteGrid(benchmark::State& state) {
   state.counters["us_per_flash"] = ours / static_cast<double>(flashed) * 1e6;
   state.counters["tableview_us_per_flash"] = theirs / static_cast<double>(flashed) * 1e6;
   state.counters["vs_tableview"] = ours / theirs;
+  // Both sides feed the same store the same way; without that shared part.
+  state.counters["store_us_per_flash"] = store / static_cast<double>(flashed) * 1e6;
+  state.counters["vs_tableview_past_store"] = (ours - store) / (theirs - store);
   delete frame;
 }
 BENCHMARK(BM_QuoteGrid)
