@@ -3,6 +3,7 @@
 // the live cells with their flashes.
 #include <QHeaderView>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <chrono>
@@ -473,6 +474,23 @@ TEST_F(QuotePaneTest, AGridOfEveryFieldLooksRight) {
   ASSERT_TRUE(grid.GetCellRectangle(0, qel::kFieldLast, &last));
   const QPoint rowArea = grid.GetRowArea()->mapTo(pane, QPoint(0, 0));
   EXPECT_TRUE(Shows(image, last, SlotColour(qel::kSlotDown), rowArea));
+
+  // Printed: titles and texts in their colours, without backgrounds or alert rows.
+  QImage paper(1100, 260, QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  {
+    QPainter painter(&paper);
+    platform::CDC dc(&painter);
+    grid.PrintGrid(&dc);
+  }
+  paper.save(QDir(QString::fromStdString(::testing::TempDir())).filePath("quotes_printed.png"));
+  const int titles = grid.CListCtrl2::GetHeaderCtrl()->height();
+  EXPECT_FALSE(Shows(paper, RECT{0, 0, 1100, 260}, SlotColour(qel::kSlotAlertAbove)));
+  EXPECT_TRUE(Shows(paper, RECT{0, 0, 200, titles}, SlotColour(qel::kSlotGridBack)));  // black titles
+  EXPECT_TRUE(Shows(paper, RECT{0, titles, 1100, 260}, SlotColour(qel::kSlotDown)));
+  int background = 0;
+  for (int x = 0; x < 200; ++x) background += (paper.pixel(x, titles + 3 * grid.GetRowHeight() + 1) & 0xFFFFFF) == 0xFFFFFF;
+  EXPECT_GT(background, 100);  // the alert row's cells are not filled
   grid.SetAlertWatches(nullptr);
 }
 
