@@ -8,6 +8,7 @@
 #include <QStaticText>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -658,10 +659,14 @@ class TextLayouts {
     auto it = m_entries.constFind(key);
     if (it != m_entries.constEnd()) return it.value();
     if (m_entries.size() >= kEntries) m_entries.clear();
-    CDC::LaidText laid{QStaticText(text), metrics.horizontalAdvance(text)};
+    CDC::LaidText laid{QStaticText(text), 0};
     laid.text.setTextFormat(Qt::PlainText);
     laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.text.prepare(QTransform(), font);
+    // The laid-out width, so the line is shaped once: new texts (a price that
+    // just changed) pay the shaping and nothing more.
+    laid.advance = static_cast<int>(std::ceil(laid.text.size().width()));
+    if (laid.advance == 0 && !text.isEmpty()) laid.advance = metrics.horizontalAdvance(text);
     return m_entries.insert(key, laid).value();
   }
 

@@ -494,6 +494,11 @@ void CQuoteGrid::BuildFonts() {
     if (gdi->GetFontRef(param, &list)) {
       CopyFont(m_listFont, list.font);
       listMade = true;
+    } else {
+      // The system's face may be a family alias the manager does not list:
+      // it still comes in the board's size.
+      m_listFont.DeleteObject();
+      listMade = m_listFont.CreatePointFont(qel::BoardFont().points * 10, param.face) != FALSE;
     }
   }
   const auto systemCopy = [](CFont& font) { font.CreateFontIndirect(LogFontOf(systemFont)); };
