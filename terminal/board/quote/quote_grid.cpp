@@ -93,10 +93,14 @@ CQZFlashManager* CQuoteGrid::FlashManager() const {
   return host ? host->GetFlashManager() : nullptr;
 }
 
-COLORREF CQuoteGrid::Slot(int slot) const {
+const qel::CPageData* CQuoteGrid::PageData() const {
   CPaneFrame* frame = m_pOwner ? m_pOwner->GetFrame() : nullptr;
   CPaneView* view = frame ? frame->GetView() : nullptr;
-  const qel::CPageData* page = view ? view->GetPageData() : nullptr;
+  return view ? view->GetPageData() : nullptr;
+}
+
+COLORREF CQuoteGrid::Slot(int slot) const {
+  const qel::CPageData* page = m_paintPage ? m_paintPage : PageData();
   if (!page || slot < 0 || slot >= static_cast<int>(page->m_colorSet.m_colors.size())) return RGB(0, 0, 0);
   return page->m_colorSet.m_colors[static_cast<std::size_t>(slot)];
 }
@@ -525,9 +529,11 @@ void CQuoteGrid::Repaint() {
 
 void CQuoteGrid::OnPrePaint(CDC* dc) {
   if (m_pOwner) m_pOwner->RealizePalette(dc);
+  m_paintPage = PageData();
 }
 
 void CQuoteGrid::OnPostPaint(CDC* dc) {
+  m_paintPage = nullptr;
   if (m_pOwner) m_pOwner->ReleasePalette(dc);
 }
 
@@ -765,8 +771,6 @@ BOOL CQuoteGrid::OnChildNotify(NMHDR* header, LRESULT* result) {
   }
   return CQZGrid::OnChildNotify(header, result);
 }
-
-void CQuoteGrid::mousePressEvent(QMouseEvent* event) { CQZGrid::mousePressEvent(event); }
 
 void CQuoteGrid::contextMenuEvent(QContextMenuEvent* event) {
   CPaneFrame* frame = m_pOwner ? m_pOwner->GetFrame() : nullptr;

@@ -100,6 +100,11 @@ TEST_F(QuoteListsTest, AClickOnTheHalfShownBottomRowMovesTheCursorThere) {
   QTest::mouseClick(grid.GetRowArea(), Qt::LeftButton, {}, QPoint(20, row.top + 2));
   EXPECT_EQ(grid.GetCursorRow(), bottom);
   EXPECT_EQ(m_host.m_active, m_host.Frame(0));
+  // Keys the grid does not take go on to the frame: Tab moves to the next pane.
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Tab);
+  EXPECT_EQ(m_host.m_nextPane, std::vector<BOOL>{FALSE});
+  EXPECT_TRUE(grid.hasFocus() || !QApplication::focusWidget());
 }
 
 TEST_F(QuoteListsTest, DeleteOnAnInsertedRowDropsIt) {

@@ -109,7 +109,8 @@ class QZ_EXPORT CQuoteGrid : public CQZGrid {
 
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
+  // Tab goes on to the pane frame's keys, not to the focus chain.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   enum class DrawMode { kScreen, kPrint };
@@ -130,6 +131,7 @@ class QZ_EXPORT CQuoteGrid : public CQZGrid {
   bool IsServiceStopped() const;
   CQZFlashManager* FlashManager() const;
   qel::CPaneData* PaneData() const;
+  const qel::CPageData* PageData() const;
 
   CQuotePane* m_pOwner;
   platform::CFont m_cellFont;
@@ -145,6 +147,7 @@ class QZ_EXPORT CQuoteGrid : public CQZGrid {
   void* m_pFindDialog = nullptr;  // the Find dialog while it is open from this grid
   // The Last and Spot cells drawn in their flash colour: {code as int32, field}.
   std::vector<std::pair<std::int32_t, int>> m_flashing;
+  const qel::CPageData* m_paintPage = nullptr;  // the page's colours while painting
   std::string m_editSeed;  // a typed character that opens the edit box
   bool m_hasEditSeed = false;
 };
