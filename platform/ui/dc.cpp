@@ -195,6 +195,8 @@ HBRUSH CDC::SelectObject(HBRUSH brush) {
 HFONT CDC::SelectObject(HFONT font) {
   if (!font) return nullptr;
   HFONT old = m_fontHandle ? m_fontHandle : &m_defaultFont;
+  // The font in use again: its metrics and layouts stay good.
+  if (font == old) return old;
   m_fontHandle = font == &m_defaultFont ? nullptr : font;
   if (m_painter) m_painter->setFont(*font);
   m_metrics.reset();

@@ -514,6 +514,7 @@ void CQuoteGrid::BuildFonts() {
     m_listFont.DeleteObject();
     systemCopy(m_listFont);
   }
+  m_nMarkWidth = m_cellFont.GetSafeHandle() ? QFontMetrics(*m_cellFont.GetSafeHandle()).horizontalAdvance('X') : 0;
   if (m_listFont.GetSafeHandle()) setFont(*m_listFont.GetSafeHandle());
   verticalScrollBar()->setValue(top);
 }
@@ -563,13 +564,15 @@ void CQuoteGrid::DrawCell(CDC* dc, int row, int field, const RECT& cell, AlignSt
   }
   const COLORREF text = Slot(shown.textSlot);
   if (!print) dc->FillSolidRect(cell, Slot(shown.backSlot));
-  const HFONT oldFont = dc->SelectObject(m_cellFont.GetSafeHandle());
+  // The cell font stays selected from cell to cell: selecting costs its metrics.
+  if (dc->GetCurrentFont() != m_cellFont.GetSafeHandle() && m_cellFont.GetSafeHandle())
+    dc->SelectObject(m_cellFont.GetSafeHandle());
   const COLORREF oldText = dc->SetTextColor(text);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   RECT area{cell.left + m_nLeftBorder, cell.top, cell.right - m_nRightBorder, cell.bottom};
   if (!shown.text.empty()) {
     if (shown.mark == qel::QuoteMark::kUp || shown.mark == qel::QuoteMark::kDown) {
-      const int width = dc->GetTextExtent("X").cx;
+      const int width = print || m_nMarkWidth <= 0 ? dc->GetTextExtent("X").cx : m_nMarkWidth;
       DrawArrow(dc, shown.mark == qel::QuoteMark::kUp, Slot(shown.markSlot), area.left, cell.top, width,
                 cell.bottom - cell.top);
       area.left += width;
@@ -586,7 +589,6 @@ void CQuoteGrid::DrawCell(CDC* dc, int row, int field, const RECT& cell, AlignSt
     FrameBox(dc, cell.left, cell.top, cell.right, cell.bottom, text);
   dc->SetBkMode(oldMode);
   dc->SetTextColor(oldText);
-  dc->SelectObject(oldFont);
 }
 
 void CQuoteGrid::PrintGrid(CDC* dc) {

@@ -148,6 +148,7 @@ class QZ_EXPORT CQuoteGrid : public CQZGrid {
   // The Last and Spot cells drawn in their flash colour: {code as int32, field}.
   std::vector<std::pair<std::int32_t, int>> m_flashing;
   const qel::CPageData* m_paintPage = nullptr;  // the page's colours while painting
+  int m_nMarkWidth = 0;  // an arrow's width: that of "X" in the cell font
   std::string m_editSeed;  // a typed character that opens the edit box
   bool m_hasEditSeed = false;
 };
