@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QHash>
 #include <QPalette>
+#include <QRawFont>
 #include <QStaticText>
 #include <QWidget>
 #include <algorithm>
@@ -404,6 +405,8 @@ HBRUSH CDC::SelectObject(HBRUSH brush) {
 HFONT CDC::SelectObject(HFONT font) {
   if (!font) return nullptr;
   HFONT old = m_fontHandle ? m_fontHandle : &m_defaultFont;
+  // The font in use again: its metrics and layouts stay good.
+  if (font == old) return old;
   m_fontHandle = font == &m_defaultFont ? nullptr : font;
   if (m_painter) m_painter->setFont(*font);
   m_metrics.reset();
@@ -879,15 +882,58 @@ class TextLayouts {
     auto it = m_entries.constFind(key);
     if (it != m_entries.constEnd()) return it.value();
     if (m_entries.size() >= kEntries) m_entries.clear();
-    CDC::LaidText laid{QStaticText(text), metrics.horizontalAdvance(text)};
+    CDC::LaidText laid;
+    if (Figures(fontKey, font, metrics, text, &laid)) return m_entries.insert(key, laid).value();
+    laid.text = QStaticText(text);
     laid.text.setTextFormat(Qt::PlainText);
     laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.text.prepare(QTransform(), font);
+    // The laid-out width, so the line is shaped once: new texts (a price that
+    // just changed) pay the shaping and nothing more.
+    laid.advance = static_cast<int>(std::ceil(laid.text.size().width()));
+    if (laid.advance == 0 && !text.isEmpty()) laid.advance = metrics.horizontalAdvance(text);
     return m_entries.insert(key, laid).value();
   }
 
  private:
   static constexpr qsizetype kEntries = 4096;
+
+  // Numbers, prices, times and ratios: each character its own glyph, so the
+  // glyphs are looked up and placed by their advances without shaping.
+  static bool IsFigureText(const QString& text) {
+    if (text.isEmpty() || text.size() > 64) return false;
+    for (const QChar c : text) {
+      const char16_t u = c.unicode();
+      if (!((u >= '0' && u <= '9') || u == '.' || u == ',' || u == '+' || u == '-' || u == '%' || u == '/' ||
+            u == ':' || u == ' ' || u == '*' || u == 'K' || u == 'M' || u == 'B'))
+        return false;
+    }
+    return true;
+  }
+  bool Figures(const QString& fontKey, const QFont& font, const QFontMetrics& metrics, const QString& text,
+               CDC::LaidText* laid) {
+    if (!IsFigureText(text)) return false;
+    auto raw = m_rawFonts.find(fontKey);
+    if (raw == m_rawFonts.end()) raw = m_rawFonts.insert(fontKey, QRawFont::fromFont(font));
+    if (!raw->isValid()) return false;
+    const QList<quint32> glyphs = raw->glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0u)) return false;
+    const QList<QPointF> advances = raw->advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal x = 0;
+    for (const QPointF& advance : advances) {
+      positions.push_back(QPointF(x, metrics.ascent()));
+      x += advance.x();
+    }
+    laid->figures.setRawFont(*raw);
+    laid->figures.setGlyphIndexes(glyphs);
+    laid->figures.setPositions(positions);
+    laid->hasFigures = true;
+    laid->advance = qRound(x);
+    return true;
+  }
+  QHash<QString, QRawFont> m_rawFonts;
   struct Key {
     QString font;
     QString text;
@@ -919,7 +965,8 @@ void CDC::DrawTextLine(int x, int y, const QString& text, int width, bool opaque
     m_painter->fillRect(cell, ColourOf(m_bkColour));
   }
   m_painter->setPen(ColourOf(m_textColour));
-  if (laid) m_painter->drawStaticText(QPoint(x, y), laid->text);
+  if (laid && laid->hasFigures) m_painter->drawGlyphRun(QPointF(x, y), laid->figures);
+  else if (laid) m_painter->drawStaticText(QPoint(x, y), laid->text);
   else m_painter->drawText(x, y + metrics.ascent(), text);
 }
 

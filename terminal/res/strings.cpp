@@ -5,6 +5,7 @@
 #include "board_strings.h"
 #include "color_strings.h"
 #include "portfolio_strings.h"
+#include "quote_strings.h"
 #include "platform/string_table.h"
 #include "shell_strings.h"
 
@@ -86,6 +87,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(PortfolioStrings());
     platform::ProgramModule().AddStrings(kPaneStrings);
     platform::ProgramModule().AddStrings(BoardStrings());
+    platform::ProgramModule().AddStrings(QuoteStrings());
   });
 }
 

@@ -106,6 +106,16 @@ void FormatVolume(int value, int width, char* out) {
   AbbreviateMagnitude(out + 1, -std::int64_t{value}, width);
 }
 
+void FormatVolumeWide(long long value, int width, char* out) {
+  if (value >= 0) {
+    AbbreviateMagnitude(out, value, width);
+    return;
+  }
+  out[0] = '-';
+  // The most negative value has no positive twin; one less does as well here.
+  AbbreviateMagnitude(out + 1, value == INT64_MIN ? INT64_MAX : -value, width);
+}
+
 void AbbreviateNumber(char* out, int value, int width) { AbbreviateMagnitude(out, value, width); }
 
 int GetDigitCount(int value) {

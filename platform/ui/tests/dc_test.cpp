@@ -166,6 +166,47 @@ TEST(CDC, TextSitsAtItsTopLeftOnItsBackground) {
   EXPECT_GT(ink, 5);
 }
 
+TEST(CDC, FiguresDrawWhereAndAsWideAsShapedText) {
+  // Figures take a path without shaping; they must land as shaped text does.
+  QFont font("DejaVu Sans");
+  font.setPixelSize(14);
+  for (const char* text : {"12.34", "+0.50", "03/01 10:00", "1.235M", "-4.17%"}) {
+    QImage ours = WhiteImage(140, 30);
+    QImage shaped = WhiteImage(140, 30);
+    RECT area{5, 5, 135, 25};
+    {
+      CDC dc(&ours);
+      dc.SelectObject(&font);
+      dc.SetTextColor(kBlack);
+      dc.SetBkMode(TRANSPARENT);
+      RECT measured = area;
+      dc.DrawText(text, &measured, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+      EXPECT_NEAR(measured.right - measured.left, QFontMetrics(font).horizontalAdvance(text), 1) << text;
+      dc.DrawText(text, &area, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    {
+      QPainter painter(&shaped);
+      painter.setFont(font);
+      painter.setPen(Qt::black);
+      const int width = QFontMetrics(font).horizontalAdvance(text);
+      painter.drawText(135 - width, 5 + QFontMetrics(font).ascent(), text);
+    }
+    // The same ink box, give or take a pixel of rounding.
+    const auto inkBox = [](const QImage& image) {
+      QRect box;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (At(image, x, y) != kWhite) box |= QRect(x, y, 1, 1);
+      return box;
+    };
+    const QRect a = inkBox(ours), b = inkBox(shaped);
+    EXPECT_NEAR(a.left(), b.left(), 1) << text;
+    EXPECT_NEAR(a.right(), b.right(), 1) << text;
+    EXPECT_NEAR(a.top(), b.top(), 1) << text;
+    EXPECT_NEAR(a.bottom(), b.bottom(), 1) << text;
+  }
+}
+
 TEST(CDC, MonochromePatternsRepeatFromTheBrushOrigin) {
   const std::uint8_t rows[8] = {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // one 0 bit: top-left
   CBrush brush;

@@ -11,6 +11,7 @@
 // painter as it found it.
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QStaticText>
 #include <memory>
@@ -342,6 +343,9 @@ class QZ_EXPORT CDC {
   struct LaidText {
     QStaticText text;
     int advance = 0;
+    // Figures need no shaping: their glyphs, placed from the top-left.
+    QGlyphRun figures;
+    bool hasFigures = false;
   };
 
  protected:

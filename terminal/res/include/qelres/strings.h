@@ -26,6 +26,11 @@ inline constexpr std::uint32_t kPaneMenuFind = 14006;
 inline constexpr std::uint32_t kPaneMenuPrint = 14007;
 inline constexpr std::uint32_t kPaneMenuOption = 14008;
 
+// Texts of the quote grid's context menu (menu 7) beyond those of menu 3.
+inline constexpr std::uint32_t kQuoteMenuInsert = 23200;
+inline constexpr std::uint32_t kQuoteMenuDeleteSymbol = 23201;
+inline constexpr std::uint32_t kQuoteMenuAlert = 23202;
+
 // Texts of the shell's small dialogs: the wait dialog (210) and the system
 // warning (218).
 inline constexpr std::uint32_t kWaitMessage = 21001;

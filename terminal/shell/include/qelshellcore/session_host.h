@@ -10,6 +10,8 @@
 #include "platform/export.h"
 #include "qelshellcore/port_holding.h"
 
+class CQZFlashManager;
+
 namespace qel {
 
 class QZ_EXPORT SessionHost : public QuoteSubscriber {
@@ -24,6 +26,11 @@ class QZ_EXPORT SessionHost : public QuoteSubscriber {
   // "HPT": today's ticks of the added codes; TRUE when nothing was to be sent.
   virtual BOOL SendTickRequest(const char* additions, int addCount, const char* removals, int removeCount) = 0;
   virtual BOOL IsLoggedIn() const = 0;
+  // The data service is stopped: live windows draw nothing.
+  virtual BOOL IsServiceStopped() const { return FALSE; }
+  // The program's cell flashing, whose two-second ends the main frame's timer
+  // checks; null where nothing flashes.
+  virtual CQZFlashManager* GetFlashManager() { return nullptr; }
 
  protected:
   ~SessionHost() = default;
