@@ -681,25 +681,25 @@ BOOL CQuoteGrid::OnBoardHint(int hint, void* hintObject) {
       BuildFonts();
       Repaint();
       return TRUE;
-    case kHintColours:
+    case qelboard::kHintColors:
       ApplyBackground();
       Repaint();
       return TRUE;
-    case kHintOptions: {
+    case qelboard::kHintOptions: {
       const auto flags = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(hintObject));
-      if (flags & kOptionFonts) {
+      if (flags & qelboard::kOptionFontColors) {
         BuildFonts();
         ApplyBackground();
       }
-      if (flags & kOptionColumns) BuildColumns();
-      if (flags & kOptionSymbols) BuildRows(FALSE);
-      if (flags & (kOptionFonts | kOptionColumns | kOptionSymbols)) Repaint();
+      if (flags & qelboard::kOptionQuoteFields) BuildColumns();
+      if (flags & qelboard::kOptionSymbolLists) BuildRows(FALSE);
+      if (flags & (qelboard::kOptionFontColors | qelboard::kOptionQuoteFields | qelboard::kOptionSymbolLists)) Repaint();
       return TRUE;
     }
     case kHintPalette:
       Repaint();
       return TRUE;
-    case kHintRefresh: {
+    case qelboard::kHintRefresh: {
       ClearFlashes();
       if (qel::SessionHost* host = qel::GetSessionHost(); host && m_symbols.GetSize() > 0) {
         std::string codes;
@@ -709,10 +709,10 @@ BOOL CQuoteGrid::OnBoardHint(int hint, void* hintObject) {
       Repaint();
       return TRUE;
     }
-    case kHintDataNotice: {
-      const auto* notice = static_cast<const BoardDataNotice*>(hintObject);
-      if (notice && notice->kind == 1 && notice->symbol) {
-        const auto* symbol = static_cast<const tagQZIQuoteSymbol*>(notice->symbol);
+    case qelboard::kHintSymbolReset: {
+      const auto* notice = static_cast<const qelboard::SymbolResetHint*>(hintObject);
+      if (notice && notice->Quote()) {
+        const tagQZIQuoteSymbol* symbol = notice->Quote();
         char code[5] = {};
         std::memcpy(code, symbol->code, 4);
         if (TessaryGetQuoteSymbol(code) == symbol) {

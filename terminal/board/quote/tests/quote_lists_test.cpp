@@ -43,13 +43,13 @@ TEST_F(QuoteListsTest, OptionHintsRebuildColumnsAndRowsFromTheUsersOrder) {
   Pane().m_quoteData.m_columns.SetFieldIds(columns, 3);
   Pane().m_quoteData.m_symbols.SetPackedCodes("000400030001", 3);
   // Flags 1 and 2 alone touch neither.
-  pane->OnDocUpdate(nullptr, kHintOptions, reinterpret_cast<void*>(std::uintptr_t{2}));
+  pane->OnDocUpdate(nullptr, qelboard::kHintOptions, reinterpret_cast<void*>(std::uintptr_t{2}));
   EXPECT_EQ(grid.GetColumnCount(), 2);
-  pane->OnDocUpdate(nullptr, kHintOptions, reinterpret_cast<void*>(std::uintptr_t{kOptionColumns}));
+  pane->OnDocUpdate(nullptr, qelboard::kHintOptions, reinterpret_cast<void*>(std::uintptr_t{qelboard::kOptionQuoteFields}));
   EXPECT_EQ(grid.GetColumnCount(), 3);
   EXPECT_EQ(grid.GetCursorColumn(), qel::kFieldId);
   m_session.sent.clear();
-  pane->OnDocUpdate(nullptr, kHintOptions, reinterpret_cast<void*>(std::uintptr_t{kOptionSymbols}));
+  pane->OnDocUpdate(nullptr, qelboard::kHintOptions, reinterpret_cast<void*>(std::uintptr_t{qelboard::kOptionSymbolLists}));
   EXPECT_EQ(RowCodes(grid), "0004 0003 0001 -");
   EXPECT_EQ(Codes(Pane().m_quoteData.m_shownSymbols), "0004 0003 0001");
   EXPECT_EQ(grid.GetCursorRow(), 0);

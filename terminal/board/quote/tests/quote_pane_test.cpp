@@ -346,8 +346,8 @@ TEST_F(QuotePaneTest, AnUpdateInvalidatesOnlyItsMaskedCellsAndLastFlashesForTwoS
   EXPECT_FALSE(Shows(image, last, SlotColour(qel::kSlotUp)));
 
   // A quote reset notice flashes it again; a stopped service draws the background only.
-  const BoardDataNotice notice{1, TessaryGetQuoteSymbol("0002"), 0};
-  pane->OnDocUpdate(nullptr, kHintDataNotice, const_cast<BoardDataNotice*>(&notice));
+  const qelboard::SymbolResetHint notice{qelboard::SymbolResetHint::kQuote, TessaryGetQuoteSymbol("0002"), 0};
+  pane->OnDocUpdate(nullptr, qelboard::kHintSymbolReset, const_cast<qelboard::SymbolResetHint*>(&notice));
   EXPECT_TRUE(grid.IsFlashing(TessaryGetQuoteSymbol("0002"), qel::kFieldLast));
   m_session.stopped = TRUE;
   image = grid.GetRowArea()->grab().toImage();
@@ -363,7 +363,7 @@ TEST_F(QuotePaneTest, RefreshAsksForEveryQuoteAgainAndClearsTheFlashes) {
   Store::Fields("0001", {{FID_TRADE, 1000}});
   EXPECT_TRUE(grid.IsFlashing(TessaryGetQuoteSymbol("0001"), qel::kFieldLast));
   m_session.sent.clear();
-  pane->OnDocUpdate(nullptr, kHintRefresh, nullptr);
+  pane->OnDocUpdate(nullptr, qelboard::kHintRefresh, nullptr);
   EXPECT_FALSE(grid.IsFlashing(TessaryGetQuoteSymbol("0001"), qel::kFieldLast));
   EXPECT_EQ(m_session.sent, (std::vector<std::string>{kHead + "-0001", kHead + "+0001", kHead + "-0002",
                                                       kHead + "+0002"}));

@@ -15,6 +15,7 @@
 #include "platform/export.h"
 #include "platform/gdi_objects.h"
 #include "qelboardcore/page_data.h"
+#include "qelboardpanes/board_hints.h"
 #include "qelboardpanes/pane_frame.h"
 #include "qelshellcore/quote_arrays.h"
 #include "tessary/notify.h"
@@ -184,23 +185,6 @@ inline constexpr platform::UINT kCmdInsertSymbol = 10031;
 inline constexpr platform::UINT kCmdDeleteSymbol = 10032;
 inline constexpr platform::UINT kCmdAlert = 10034;
 inline constexpr platform::UINT kQuoteMenuResource = 7;
-// Update hints the grid takes.
-inline constexpr int kHintColours = 2;
-inline constexpr int kHintOptions = 4;
-inline constexpr int kHintRefresh = 7;
-inline constexpr int kHintDataNotice = 9;
-// Flags of the options hint, its object's value.
-inline constexpr unsigned kOptionFonts = 1;
-inline constexpr unsigned kOptionColumns = 8;
-inline constexpr unsigned kOptionSymbols = 16;
-
-// The object of the data notice hint: kind 1, a quote record was reset.
-struct BoardDataNotice {
-  std::int32_t kind;
-  const void* symbol;  // kind 0: the page code; kind 1: the quote symbol
-  std::int32_t segment;
-};
-
 // Registers the pane's window class and its menu; once per process.
 QZ_EXPORT void RegisterQuotePane();
 // Menu 7, the grid's context menu, in the program's languages.
