@@ -5,6 +5,7 @@
 #include "color_strings.h"
 #include "portfolio_strings.h"
 #include "platform/string_table.h"
+#include "session_strings.h"
 #include "shell_strings.h"
 
 namespace qelres {
@@ -82,6 +83,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(ColorStrings());
     platform::ProgramModule().AddStrings(kChartStrings);
     platform::ProgramModule().AddStrings(ShellStrings());
+    platform::ProgramModule().AddStrings(SessionStrings());
     platform::ProgramModule().AddStrings(PortfolioStrings());
     platform::ProgramModule().AddStrings(kPaneStrings);
   });

@@ -120,6 +120,12 @@ LRESULT TestMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+void TestMainFrame::NotifyBoardPageRead(const char* pageCode, int segment) {
+  m_boardNotices.push_back("page " + std::string(pageCode) + std::to_string(segment));
+}
+
+void TestMainFrame::NotifyBoardQuoteReset(const char* code) { m_boardNotices.push_back("quote " + std::string(code)); }
+
 void TestApp::AddDocTemplates(qelapp::CAppDocManager& manager) {
   for (int position = 0; position < 3; ++position)
     if (m_positions[position]) manager.AddDocTemplateAt(position, new PositionTemplate(position));
