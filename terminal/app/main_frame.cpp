@@ -187,6 +187,12 @@ void CMainFrame::OnDataService(WPARAM wParam, LPARAM lParam) {
     m_bServiceStopped = FALSE;
     SetTimer(GetSafeHwnd(), kIndicatorTimer, 250);
     SendMessageToDescendants(GetSafeHwnd(), WM_DATASERVICE, wParam, lParam, true);
+    // A new store holds none of the data: what the windows asked for again,
+    // and what they kept, is requested afresh.
+    m_subscriptions.Pages().ResetStates();
+    m_subscriptions.Quotes().ResetStates();
+    m_subscriptions.FlushPages();
+    m_subscriptions.FlushQuotes();
   } else {
     SendMessageToDescendants(GetSafeHwnd(), WM_DATASERVICE, wParam, lParam, true);
     m_bServiceStopped = TRUE;

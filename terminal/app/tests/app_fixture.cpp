@@ -77,6 +77,7 @@ LRESULT TestView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == qelapp::WM_DATASERVICE) {
     m_serviceStates.push_back(wParam);
+    if (m_onService) m_onService(wParam);
     // What the frame says while the views hear of it: a stop still runs.
     const auto* frame = qelapp::GetMainFrame();
     Log().push_back("view service " + std::to_string(wParam) +

@@ -36,6 +36,7 @@ class TestView : public platform::CView {
   std::vector<platform::WPARAM> m_quoteCodes;
   std::vector<platform::WPARAM> m_serviceStates;
   std::function<void(TestView*)> m_onQuote;
+  std::function<void(platform::WPARAM started)> m_onService;
   int m_flashEnds = 0;
 };
 

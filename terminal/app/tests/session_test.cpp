@@ -249,6 +249,34 @@ TEST_F(SessionTest, AfterTheLoginTheChartAndTicksPanesAskForTodaysTicks) {
   Frame()->m_page = nullptr;
 }
 
+TEST_F(SessionTest, AServiceRestartKeepsCountsAndLocksBalancedAndAsksAgain) {
+  Serve("127.0.21.33");
+  ASSERT_TRUE(LogIn("127.0.21.33"));
+  qel::SessionHost* host = qel::GetSessionHost();
+  auto* board = static_cast<TestView*>(qelapp::CMainFrame::GetModeView(0));
+  ASSERT_NE(board, nullptr);
+  // A window that gives its quote back on a stop and asks again on a start.
+  board->m_onService = [host](platform::WPARAM started) {
+    if (started) host->SubscribeQuotes("0008", 1);
+    else host->UnsubscribeQuotes("0008", 1);
+  };
+  host->SubscribeQuotes("0008", 1);
+  qelsession::CSubscriptions& subscriptions = Frame()->GetSubscriptions();
+  ASSERT_TRUE(PumpUntil([&] { return subscriptions.Quotes().State("0008") == qelsession::kDataReceived; }));
+
+  m_app->StopDataService();
+  EXPECT_FALSE(subscriptions.Quotes().Contains("0008")) << "released while the service still ran";
+  ASSERT_TRUE(m_app->StartLibraries());
+  ASSERT_TRUE(m_app->StartDataService());
+  EXPECT_EQ(subscriptions.Quotes().References("0008"), 1);
+  EXPECT_NE(subscriptions.Quotes().State("0008"), qelsession::kDataReceived) << "the new store has none of it";
+  ASSERT_TRUE(PumpUntil([&] { return Logged("request: HP9" + kUser + "+0008") == 2; }));
+  // One reference, one lock: the window's release gives the record back.
+  host->UnsubscribeQuotes("0008", 1);
+  EXPECT_FALSE(subscriptions.Quotes().Contains("0008"));
+  board->m_onService = nullptr;
+}
+
 TEST_F(SessionTest, RefusedLoginsShowTheirStateAndTheButtonSaysYes) {
   Serve("127.0.21.22");
   struct Case {
@@ -437,6 +465,27 @@ TEST_F(SessionTest, TheStatusDialogWhileTheGatewaySaysNothing) {
   EXPECT_TRUE(grab.save(QString::fromStdString(out)));
   // Kept beside the other grabs for a look.
   if (const char* dir = std::getenv("TMPDIR")) grab.save(QString(dir) + "/connect-status.png");
+}
+
+TEST_F(SessionTest, AQuitEndsConnect) {
+  feedsim::Server& server = Serve("127.0.21.34");
+  server.Inject(feedsim::Fault::kSilence);
+  Settings("127.0.21.34");
+  bool quit = false;
+  EXPECT_TRUE(RunConnect([&] {
+    if (!quit && Dialog()) {
+      QCoreApplication::exit(0);  // as a close signal or the main window's close ends the program
+      quit = true;
+    }
+    return false;
+  }, 5000));
+  EXPECT_TRUE(quit);
+  // The program's loop would start afresh: a run of it clears the quit for the tests after this one.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  EXPECT_EQ(Dialog(), nullptr);
+  EXPECT_FALSE(Frame()->IsConnecting());
+  EXPECT_FALSE(Frame()->GetGatewayLocator().Running());
 }
 
 TEST_F(SessionTest, ClosingTheFrameDuringConnectEndsTheConnectFirst) {
