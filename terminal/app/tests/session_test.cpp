@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/string_table.h"
+#include "qelapp/app_strings.h"
 #include "qelapp/connect_status_dialog.h"
 #include "qelapp/main_frame.h"
 #include "qelboardcore/page_data.h"
@@ -57,9 +58,10 @@ class SessionTest : public ::testing::Test {
     platform::SetMessageBoxHandler(nullptr);
   }
 
-  feedsim::Server& Serve(const std::string& address) {
+  feedsim::Server& Serve(const std::string& address, const std::string& feedAddress = {}) {
     feedsim::ServerOptions options;
     options.address = address;
+    options.feedAddress = feedAddress;
     options.seed = 21;
     options.runSeconds = 120;  // a bound on a test that hangs
     options.log = [this](const std::string& line) {
@@ -247,6 +249,11 @@ TEST_F(SessionTest, AfterTheLoginTheChartAndTicksPanesAskForTodaysTicks) {
   for (const char* code : {"0005", "0006", "0007"}) EXPECT_EQ(Logged("request: HPT" + kUser + "+" + code), 1) << code;
   EXPECT_EQ(Logged("0004"), 0);
   Frame()->m_page = nullptr;
+
+  // Disconnect asks first.
+  Frame()->SendMessage(platform::WM_COMMAND, qelapp::ID_DISCONNECT, 0);
+  EXPECT_EQ(Boxes(qelres::kMsgDisconnectNow), 1);
+  EXPECT_FALSE(Frame()->IsLoggedIn());
 }
 
 TEST_F(SessionTest, AServiceRestartKeepsCountsAndLocksBalancedAndAsksAgain) {
@@ -316,6 +323,15 @@ TEST_F(SessionTest, DeadGatewaysEndTheAttemptAndHostTwoIsAskedWhenHostOneFails) 
   EXPECT_TRUE(Frame()->IsLoggedIn());
   Frame()->OnUpdateFrameTitle(TRUE);
   EXPECT_NE(Frame()->GetWindowText().find("[Gateway=127.0.21.23 "), std::string::npos) << Frame()->GetWindowText();
+}
+
+TEST_F(SessionTest, AFeedServerThatCannotBeReachedEndsTheAttempt) {
+  // The gateway names an address where no feed listens.
+  Serve("127.0.21.35", "127.0.21.36");
+  Settings("127.0.21.35");
+  EXPECT_TRUE(RunConnect(YesAfter(qelres::kMsgGatewayFailed)));
+  EXPECT_FALSE(Frame()->IsConnecting());
+  EXPECT_EQ(Frame()->GetFeedSession().Handle(), 0);
 }
 
 TEST_F(SessionTest, IncompleteOrUnsafeSettingsAskForTheConnectionFirst) {
@@ -413,6 +429,11 @@ TEST_F(SessionTest, ServerTextsByKindAndLength) {
     EXPECT_EQ(static_cast<int>(m_boxes.size()), c.boxes) << c.text.size() << " bytes of " << c.text.substr(0, 4);
   }
   EXPECT_FALSE(frame->IsLoggedIn());
+  m_boxes.clear();
+  frame->OnServerText("HPc" + std::string(511, 'y'));
+  PumpFor(30);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].find(std::string(511, 'y')), std::string::npos) << "shown whole";
 
   // "HP7": the history folder's server, with its port; user info is no server.
   frame->OnServerText("HP7127.0.21.1:2121/hist");
