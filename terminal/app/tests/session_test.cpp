@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include "qztest/event_pump.h"
 #include "app_fixture.h"
 #include "feedsim/scenario.h"
@@ -38,6 +39,20 @@ using qztest::PumpUntil;
 const std::string kUser = "DEMO            ";
 
 std::string Text(std::uint32_t id) { return platform::ProgramModule().LoadString(id); }
+
+// Every title the status dialog was given, as it was given.
+class TitleRecorder : public QObject {
+ public:
+  TitleRecorder() { qApp->installEventFilter(this); }
+  ~TitleRecorder() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowTitleChange)
+      if (auto* dialog = dynamic_cast<qelapp::CConnectStatusDlg*>(watched))
+        m_titles.insert(dialog->windowTitle().toStdString());
+    return false;
+  }
+  std::set<std::string> m_titles;
+};
 
 class SessionTest : public ::testing::Test {
  protected:
@@ -310,11 +325,19 @@ TEST_F(SessionTest, RefusedLoginsShowTheirStateAndTheButtonSaysYes) {
 }
 
 TEST_F(SessionTest, DeadGatewaysEndTheAttemptAndHostTwoIsAskedWhenHostOneFails) {
-  // Nothing listens on these: each turn fails at once.
-  Settings("127.0.21.29", "DEMO", "demo", "127.0.21.28");
-  EXPECT_TRUE(RunConnect(YesAfter(qelres::kMsgGatewayFailed)));
-  EXPECT_FALSE(Frame()->IsConnecting());
-  EXPECT_FALSE(Frame()->GetGatewayLocator().Running());
+  // Nothing listens on these: each turn fails at once. The hosts take turns,
+  // and an empty host 2 leaves every turn to host 1.
+  for (const char* host2 : {"127.0.21.28", ""}) {
+    Settings("127.0.21.29", "DEMO", "demo", host2);
+    TitleRecorder titles;
+    EXPECT_TRUE(RunConnect(YesAfter(qelres::kMsgGatewayFailed))) << host2;
+    // The template's caption, then the host asked.
+    std::set<std::string> expected{Text(qelres::kStatusCaption), Text(qelres::kStatusTitleHost1)};
+    if (*host2) expected.insert(Text(qelres::kStatusTitleHost2));
+    EXPECT_EQ(titles.m_titles, expected) << host2;
+    EXPECT_FALSE(Frame()->IsConnecting());
+    EXPECT_FALSE(Frame()->GetGatewayLocator().Running());
+  }
 
   Serve("127.0.21.23");
   Settings("127.0.21.29", "DEMO", "demo", "127.0.21.23");
