@@ -86,6 +86,10 @@ CMainFrame::CMainFrame() {
     if (ShowMessageBoxId(qelres::kMsgDisconnectNow, MB_YESNO | MB_ICONQUESTION) == IDYES) Disconnect();
   });
   OnUpdateCommand(ID_DISCONNECT, [this](CCmdUI* ui) { ui->Enable(m_bLoggedIn && !m_bConnecting); });
+  OnCommand(ID_REFRESH, [this] {
+    if (m_bLoggedIn) RefreshBoard();
+  });
+  OnUpdateCommand(ID_REFRESH, [this](CCmdUI* ui) { ui->Enable(m_bLoggedIn); });
   InitSubscriptionHooks();
   // Every server text, before the store sees the record.
   m_session.SetServerTextHandler([this](std::string_view text) { OnServerText(text); });

@@ -73,6 +73,8 @@ void CMainFrame::NotifyBoardPageRead(const char*, int) {}
 
 void CMainFrame::NotifyBoardQuoteReset(const char*) {}
 
+void CMainFrame::RefreshBoard() {}
+
 void CMainFrame::Connect() {
   if (m_bLoggedIn || m_bConnecting || m_connectLoop) return;
   qel::CPageData* page = GetConnectionPage();

@@ -50,6 +50,7 @@ class TestMainFrame : public qelapp::CMainFrame {
   qel::CPageData* GetConnectionPage() override { return m_page ? m_page : CMainFrame::GetConnectionPage(); }
   void NotifyBoardPageRead(const char* pageCode, int segment) override;
   void NotifyBoardQuoteReset(const char* code) override;
+  void RefreshBoard() override { m_boardNotices.push_back("refresh"); }
   qel::CPageData* m_page = nullptr;
   std::vector<std::string> m_boardNotices;  // "page B0010", "quote 0001"
   std::vector<unsigned> m_framesPerNotify;

@@ -265,10 +265,14 @@ TEST_F(SessionTest, AfterTheLoginTheChartAndTicksPanesAskForTodaysTicks) {
   EXPECT_EQ(Logged("0004"), 0);
   Frame()->m_page = nullptr;
 
-  // Disconnect asks first.
+  // Refresh while logged in; Disconnect asks first.
+  Frame()->SendMessage(platform::WM_COMMAND, qelapp::ID_REFRESH, 0);
   Frame()->SendMessage(platform::WM_COMMAND, qelapp::ID_DISCONNECT, 0);
   EXPECT_EQ(Boxes(qelres::kMsgDisconnectNow), 1);
   EXPECT_FALSE(Frame()->IsLoggedIn());
+  Frame()->SendMessage(platform::WM_COMMAND, qelapp::ID_REFRESH, 0);
+  const auto& notices = Frame()->m_boardNotices;
+  EXPECT_EQ(std::count(notices.begin(), notices.end(), "refresh"), 1);
 }
 
 TEST_F(SessionTest, AServiceRestartKeepsCountsAndLocksBalancedAndAsksAgain) {

@@ -130,6 +130,9 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   // (CWQDoc::NotifyQuoteReset); nothing while there is no board document.
   virtual void NotifyBoardPageRead(const char* pageCode, int segment);
   virtual void NotifyBoardQuoteReset(const char* code);
+  // Refresh (10003) while logged in: the board document's update hint 7
+  // (HINT_REFRESH) to its views.
+  virtual void RefreshBoard();
   BOOL IsServiceStopped() const { return m_bServiceStopped; }
   BOOL m_bBrowserUsable = TRUE;
   BOOL m_bSmallScreen = FALSE;
