@@ -28,6 +28,7 @@ FeedSession::~FeedSession() {
 
 bool FeedSession::Start(int textMode) {
   Stop();
+  m_textMode = textMode;
   m_started = qzfmInit2(kRingSize, textMode, &FeedSession::OnRecord, this, 0) != 0;
   return m_started;
 }
@@ -39,7 +40,15 @@ void FeedSession::Stop() {
 
 void FeedSession::SetAccount(std::string_view user, std::string_view password) {
   m_user = PaddedAccountField(user);
-  m_password = PaddedAccountField(password);
+  ForgetPassword();
+  std::string padded = PaddedAccountField(password);
+  m_password.replace(0, m_password.size(), padded);  // in place: no copy of it is left behind
+  explicit_bzero(padded.data(), padded.size());
+}
+
+void FeedSession::ForgetPassword() {
+  explicit_bzero(m_password.data(), m_password.size());
+  m_password.assign(kAccountFieldSize, ' ');
 }
 
 bool FeedSession::OpenFeedConnection(platform::HWND window, const std::string& address, std::uint16_t port) {

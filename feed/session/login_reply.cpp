@@ -17,6 +17,13 @@ int Digits(std::string_view text, std::size_t from, std::size_t count) {
   return value;
 }
 
+// The days of a month of the Gregorian calendar.
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 }  // namespace
 
 std::int32_t ReadServerTime(std::string_view digits) {
@@ -30,6 +37,8 @@ std::int32_t ReadServerTime(std::string_view digits) {
       minute > 59) {
     return 0;
   }
+  // mktime would carry 31 February into March.
+  if (day > DaysInMonth(year, month)) return 0;
   const std::int64_t seconds = platform::LocalToEpochSeconds(year, month, day, hour, minute);
   if (seconds <= 0 || seconds > std::numeric_limits<std::int32_t>::max()) return 0;
   return static_cast<std::int32_t>(seconds);

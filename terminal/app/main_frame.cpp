@@ -18,6 +18,9 @@
 #include "platform/string_table.h"
 #include "platform/window_messages.h"
 #include "qelapp/app_strings.h"
+#include "qelapp/connect_status_dialog.h"
+#include "qelboardcore/page_data.h"
+#include "qelres/strings.h"
 #include "qelapp/terminal_app.h"
 #include "qelshellcore/settings.h"
 #include "qelshellframes/wait_dialog.h"
@@ -77,9 +80,24 @@ CMainFrame::CMainFrame() {
   OnCommand(ID_HELP, [this] { OpenURL(JoinPath(JoinPath(ExecutableFolder(), "HTML"), "default.htm")); });
   OnCommand(ID_HELP_FINDER, [this] { OpenURL(JoinPath(JoinPath(ExecutableFolder(), "HTML"), "default.htm")); });
   OnCommand(ID_APP_EXIT, [this] { PostMessage(WM_CLOSE); });
+  OnCommand(ID_CONNECT, [this] { Connect(); });
+  OnUpdateCommand(ID_CONNECT, [this](CCmdUI* ui) { ui->Enable(!m_bLoggedIn && !m_bConnecting); });
+  OnCommand(ID_DISCONNECT, [this] {
+    if (ShowMessageBoxId(qelres::kMsgDisconnectNow, MB_YESNO | MB_ICONQUESTION) == IDYES) Disconnect();
+  });
+  OnUpdateCommand(ID_DISCONNECT, [this](CCmdUI* ui) { ui->Enable(m_bLoggedIn && !m_bConnecting); });
+  OnCommand(ID_REFRESH, [this] {
+    if (m_bLoggedIn) RefreshBoard();
+  });
+  OnUpdateCommand(ID_REFRESH, [this](CCmdUI* ui) { ui->Enable(m_bLoggedIn); });
+  InitSubscriptionHooks();
+  // Every server text, before the store sees the record.
+  m_session.SetServerTextHandler([this](std::string_view text) { OnServerText(text); });
 }
 
 CMainFrame::~CMainFrame() {
+  if (qel::GetSessionHost() == this) qel::SetSessionHost(nullptr);
+  m_session.SetServerTextHandler(nullptr);
   for (CView*& view : ModeViews()) view = nullptr;
 }
 
@@ -106,6 +124,7 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (QMenuBar* menu = GetMenuBar()) menu->setCornerWidget(m_indicator, Qt::TopRightCorner);
   if (SetTimer(GetSafeHwnd(), kIndicatorTimer, 250) == 0) return -1;
   if (SetTimer(GetSafeHwnd(), kTitleTimer, 1000) == 0) return -1;
+  qel::SetSessionHost(this);
   return 0;
 }
 
@@ -113,12 +132,15 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CONNNOTIFY: OnConnNotify(wParam, lParam); return 1;
     case WM_QUOTEINSTANT:
-      // The subscription states are updated here once the subscriptions exist.
+      OnQuoteInstant(wParam, lParam);
       SendMessageToDescendants(GetSafeHwnd(), message, wParam, lParam, true);
       return 0;
+    case qelsession::WM_GATEWAYSTATE: OnGatewayState(wParam, lParam); return 0;
+    case WM_SESSIONBOX: ShowQueuedBox(); return 0;
     case WM_DATASERVICE: OnDataService(wParam, lParam); return 0;
     case WM_TIMER: OnTimer(static_cast<UINT>(wParam)); return 0;
     case WM_DESTROY: {
+      if (qel::GetSessionHost() == this) qel::SetSessionHost(nullptr);
       const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
       KillTimer(GetSafeHwnd(), kIndicatorTimer);
       KillTimer(GetSafeHwnd(), kTitleTimer);
@@ -139,11 +161,27 @@ void CMainFrame::ApplyMinimumSize() {
 }
 
 void CMainFrame::OnConnNotify(WPARAM wParam, LPARAM lParam) {
+  // Posts made before a close still come: only the open connection's count.
+  const bool current = m_session.Handle() > 0 && static_cast<int>(wParam & 0xFFFF) == m_session.Handle();
   switch (m_session.OnConnNotify(wParam, lParam)) {
     // One frame a message: the rest waits behind whatever else is queued.
     case feedsession::FeedSession::Next::kMoreInput: PostMessage(WM_CONNNOTIFY, wParam, lParam); break;
-    case feedsession::FeedSession::Next::kClosed: m_session.Close(); break;
-    case feedsession::FeedSession::Next::kNothing: break;
+    case feedsession::FeedSession::Next::kClosed:
+      Disconnect();
+      if (m_pStatusDlg) {
+        m_pStatusDlg->SetStatus(qelres::kMsgConnectionLostStatus);
+        m_pStatusDlg->StopAnimation();
+      } else {
+        ShowMessageBoxId(qelres::kMsgConnectionLost, MB_ICONEXCLAMATION);
+      }
+      break;
+    case feedsession::FeedSession::Next::kNothing:
+      if (!current || ConnNotifyEvent(lParam) != CONN_EVENT_STATE) break;
+      // The login went out as one unit: no copy of the password stays.
+      if (ConnNotifyValue(lParam) == CONN_STATE_CONNECTED) m_session.ForgetPassword();
+      // The feed server could not be reached: the attempt is over.
+      if (ConnNotifyValue(lParam) == CONN_STATE_FAILED && m_bConnecting && m_pStatusDlg) AttemptFailed();
+      break;
   }
 }
 
@@ -153,6 +191,12 @@ void CMainFrame::OnDataService(WPARAM wParam, LPARAM lParam) {
     m_bServiceStopped = FALSE;
     SetTimer(GetSafeHwnd(), kIndicatorTimer, 250);
     SendMessageToDescendants(GetSafeHwnd(), WM_DATASERVICE, wParam, lParam, true);
+    // A new store holds none of the data: what the windows asked for again,
+    // and what they kept, is requested afresh.
+    m_subscriptions.Pages().ResetStates();
+    m_subscriptions.Quotes().ResetStates();
+    m_subscriptions.FlushPages();
+    m_subscriptions.FlushQuotes();
   } else {
     SendMessageToDescendants(GetSafeHwnd(), WM_DATASERVICE, wParam, lParam, true);
     m_bServiceStopped = TRUE;
@@ -174,7 +218,11 @@ void CMainFrame::OnTimer(UINT id) {
   if (!m_halfRate) return;
   GetFlashManager().FlashCheck();
   ++m_flashChecks;
-  // The gateway status tick and the subscription flushes come with the session.
+  if (m_bConnecting && !m_bLoggedIn) SendMessage(qelsession::WM_GATEWAYSTATE, kStatusTick, kFromSession);
+  if (m_bLoggedIn) {
+    m_subscriptions.FlushPages();
+    m_subscriptions.FlushQuotes();
+  }
 }
 
 void CMainFrame::SetIndicatorOn(BOOL on) {
@@ -256,10 +304,16 @@ int CMainFrame::ShowMessageBoxId(unsigned id, unsigned style) {
 void CMainFrame::SetSearchText(const std::string&, BOOL) {}
 
 void CMainFrame::OnClose() {
+  if (m_connectLoop) {
+    // Connect ends first and closes the frame once its loop is gone.
+    m_closeAfterConnect = true;
+    EndConnectLoop();
+    return;
+  }
   CWindowPlacement placement;
   if (QWidget* window = GetWidget()) placement.Save(qel::settings::kFrameSection, window);
   qel::WriteProfileInt(qel::settings::kFrameSection, qel::settings::kFrameMode, m_nMode);
-  m_session.Close();
+  Disconnect();
   if (auto* app = dynamic_cast<CTerminalApp*>(AfxGetApp()); app && app->IsDataServiceRunning()) {
     CWaitDlg wait(&StopServiceForClose, reinterpret_cast<std::uintptr_t>(app), GetWidget());
     wait.DoModal();

@@ -149,8 +149,12 @@ void InitDefaultPage(CPageData& page, int screenWidth) {
   ConnectionSettings connection = ReadConnectionSettings();
   page_detail::CopyText(page.m_hostName, connection.hostName.c_str());
   page_detail::CopyText(page.m_hostName2, connection.hostName2.c_str());
-  page_detail::CopyText(page.m_userId, connection.userId.c_str());
-  page.SetPassword(connection.password.c_str());
+  // An id or password the page cannot hold whole is not taken: a cut id is
+  // another user's, and the connection then asks for both.
+  if (connection.userId.size() < sizeof page.m_userId && connection.password.size() < CPageData::kPasswordSize) {
+    page_detail::CopyText(page.m_userId, connection.userId.c_str());
+    page.SetPassword(connection.password.c_str());
+  }
   WipeSecret(connection.password.data(), connection.password.size());
   page.m_stockType = connection.stockType;
   page.SetDefaultTAParams();

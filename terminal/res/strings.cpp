@@ -7,6 +7,7 @@
 #include "portfolio_strings.h"
 #include "quote_strings.h"
 #include "platform/string_table.h"
+#include "session_strings.h"
 #include "shell_strings.h"
 
 namespace qelres {
@@ -84,6 +85,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(ColorStrings());
     platform::ProgramModule().AddStrings(kChartStrings);
     platform::ProgramModule().AddStrings(ShellStrings());
+    platform::ProgramModule().AddStrings(SessionStrings());
     platform::ProgramModule().AddStrings(PortfolioStrings());
     platform::ProgramModule().AddStrings(kPaneStrings);
     platform::ProgramModule().AddStrings(BoardStrings());

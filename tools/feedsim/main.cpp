@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
     std::string argument;
     if (line.empty()) continue;
     if (feedsim::ParseFault(line, &fault, &argument)) {
-      server.Inject(fault, fault == feedsim::Fault::kTextC ? feedsim::ToBig5(argument) : argument);
+      const bool text = fault == feedsim::Fault::kTextC || fault == feedsim::Fault::kText ||
+                        fault == feedsim::Fault::kLoginReply;
+      server.Inject(fault, text ? feedsim::ToBig5(argument) : argument);
     } else {
       std::fprintf(stderr, "feedsim: unknown command %s\n", line.c_str());
     }

@@ -80,6 +80,7 @@ constexpr FaultWord kFaultWords[] = {
     {"early-close", Fault::kEarlyClose}, {"clear", Fault::kClear},    {"garbage", Fault::kGarbage},
     {"cut-frame", Fault::kCutFrame}, {"checksum", Fault::kChecksum},  {"burst", Fault::kBurst},
     {"hpc", Fault::kTextC},          {"hp6", Fault::kText6},          {"hp8", Fault::kText8},
+    {"text", Fault::kText},          {"login-reply", Fault::kLoginReply},
     {"close", Fault::kClose},        {"pause", Fault::kPause},        {"resume", Fault::kResume},
 };
 
@@ -272,6 +273,7 @@ void Server::AcceptAll() {
     feed->fd = fd;
     feed->session = std::make_unique<Session>(*m_market, m_options.session, m_nextSeed++, m_counters, m_options.log);
     feed->session->SetSilent(m_silence);
+    feed->session->SetLoginReply(m_loginReply);
     m_feeds.push_back(std::move(feed));
   }
 }
@@ -410,9 +412,9 @@ void Server::ApplyCommands() {
   }
   for (const auto& [fault, argument] : commands) {
     if (m_options.log) {
-      // The text of "hpc" goes out in Big5; the log tells its length only.
+      // Texts go out in Big5; the log tells their length only.
       std::string line = std::string("command ") + FaultName(fault);
-      if (fault == Fault::kTextC && !argument.empty())
+      if ((fault == Fault::kTextC || fault == Fault::kText || fault == Fault::kLoginReply) && !argument.empty())
         line += " (" + std::to_string(argument.size()) + " bytes of text)";
       else if (!argument.empty())
         line += " " + argument;
@@ -434,7 +436,15 @@ void Server::ApplyCommands() {
         break;
       case Fault::kClear:
         m_silence = m_wrongId = m_addressZero = m_earlyClose = false;
-        for (auto& feed : m_feeds) feed->session->SetSilent(false);
+        m_loginReply.clear();
+        for (auto& feed : m_feeds) {
+          feed->session->SetSilent(false);
+          feed->session->SetLoginReply({});
+        }
+        break;
+      case Fault::kLoginReply:
+        m_loginReply = argument;
+        for (auto& feed : m_feeds) feed->session->SetLoginReply(argument);
         break;
       case Fault::kPause:
         m_paused = true;
@@ -465,6 +475,7 @@ void Server::ApplyCommands() {
           if (fault == Fault::kCutFrame) session.CutNextFrame();
           if (fault == Fault::kChecksum) session.CorruptNextFrame();
           if (fault == Fault::kTextC) session.SendText("HPc" + (argument.empty() ? std::string("Hello from the feed") : argument));
+          if (fault == Fault::kText && !argument.empty()) session.SendText(argument);
           if (fault == Fault::kText6) session.SendText("HP6");
           if (fault == Fault::kText8) session.SendText("HP8");
         }

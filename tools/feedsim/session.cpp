@@ -115,7 +115,7 @@ void Session::Login(const Request& request) {
   // Bytes 3 to 18 are not read; the server repeats the user id there.
   std::string reply = "HPb" + request.userId + LocalText(m_market.Time(), "%Y%m%d%H%M") + result;
   reply += result == '0' ? " Welcome to the demo feed" : "";
-  SendText(reply);
+  SendText(m_loginReply.empty() ? reply : m_loginReply);
   if (result != '0') {
     ++m_counters.refusals;
     m_closing = true;

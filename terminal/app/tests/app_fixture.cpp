@@ -77,6 +77,7 @@ LRESULT TestView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == qelapp::WM_DATASERVICE) {
     m_serviceStates.push_back(wParam);
+    if (m_onService) m_onService(wParam);
     // What the frame says while the views hear of it: a stop still runs.
     const auto* frame = qelapp::GetMainFrame();
     Log().push_back("view service " + std::to_string(wParam) +
@@ -119,6 +120,12 @@ LRESULT TestMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return result;
 }
+
+void TestMainFrame::NotifyBoardPageRead(const char* pageCode, int segment) {
+  m_boardNotices.push_back("page " + std::string(pageCode) + std::to_string(segment));
+}
+
+void TestMainFrame::NotifyBoardQuoteReset(const char* code) { m_boardNotices.push_back("quote " + std::string(code)); }
 
 void TestApp::AddDocTemplates(qelapp::CAppDocManager& manager) {
   for (int position = 0; position < 3; ++position)

@@ -36,6 +36,7 @@ class TestView : public platform::CView {
   std::vector<platform::WPARAM> m_quoteCodes;
   std::vector<platform::WPARAM> m_serviceStates;
   std::function<void(TestView*)> m_onQuote;
+  std::function<void(platform::WPARAM started)> m_onService;
   int m_flashEnds = 0;
 };
 
@@ -45,6 +46,13 @@ class TestMainFrame : public qelapp::CMainFrame {
  public:
   static constexpr platform::UINT kMarker = platform::WM_USER + 900;
   platform::LRESULT WindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
+  // A page of the test's own in place of the board document's.
+  qel::CPageData* GetConnectionPage() override { return m_page ? m_page : CMainFrame::GetConnectionPage(); }
+  void NotifyBoardPageRead(const char* pageCode, int segment) override;
+  void NotifyBoardQuoteReset(const char* code) override;
+  void RefreshBoard() override { m_boardNotices.push_back("refresh"); }
+  qel::CPageData* m_page = nullptr;
+  std::vector<std::string> m_boardNotices;  // "page B0010", "quote 0001"
   std::vector<unsigned> m_framesPerNotify;
   bool m_postMarker = false;
   int m_markerAfter = -1;  // notifications handled before the marker

@@ -191,6 +191,18 @@ TEST_F(PageFile, AFileWithoutAPageGivesTheDefaultPageForTheScreenWidth) {
   EXPECT_EQ(std::search(stored.begin(), stored.end(), clear.begin(), clear.end()), stored.end());
 }
 
+TEST_F(PageFile, AnIdOrPasswordTooLongForThePageIsNotTakenCut) {
+  for (const char* account : {"UserID=SEVENTEEN_LETTERS\nPassword=demo", "UserID=DEMO\nPassword=seventeen_letters"}) {
+    std::ofstream(folder.Path() + "/Qel.ini") << "[HostName]\nHostName=h1.example\n" << account << "\n";
+    CPageData page;
+    qel::InitDefaultPage(page, 1024);
+    EXPECT_STREQ(page.m_hostName, "h1.example");
+    EXPECT_STREQ(page.m_userId, "") << account;
+    EXPECT_STREQ(page.GetPassword(), "") << account;
+    EXPECT_TRUE(page.IsConnectInfoIncomplete());
+  }
+}
+
 TEST_F(PageFile, ADamagedPageLeavesTheCallersPage) {
   CUserFile file;
   ASSERT_TRUE(file.Open(UserPath().c_str()));

@@ -64,3 +64,30 @@ TEST(ProgramStrings, TheBoardViewsTextsHaveThreeLanguages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramStrings, TheSessionsTextsHaveThreeLanguagesAndTheHostMessageOnePlaceholder) {
+  qelres::RegisterProgramStrings();
+  const platform::ResourceModule& program = platform::ProgramModule();
+  for (std::uint32_t id : {qelres::kStatusTitleHost1, qelres::kStatusTitleHost2, qelres::kMsgGatewayFailed,
+                           qelres::kMsgWaitTimeOut, qelres::kMsgUserNameError, qelres::kMsgPasswordError,
+                           qelres::kMsgServiceExpired, qelres::kMsgHostSystemError, qelres::kMsgConnectionLost,
+                           qelres::kMsgConnectionLostStatus, qelres::kMsgConnectOk, qelres::kStatusYes,
+                           qelres::kMsgRepeatedLogin, qelres::kMsgRepeatedLoginStatus, qelres::kMsgHostShutdown,
+                           qelres::kMsgDisconnectNow, qelres::kMsgWaitingResponse, qelres::kMsgConnectionSettings,
+                           qelres::kMsgFromHost, qelres::kStatusCaption, qelres::kStatusCancel}) {
+    const std::string english = program.LoadString(id, Language::English);
+    EXPECT_FALSE(english.empty()) << id;
+    EXPECT_NE(program.LoadString(id, Language::TraditionalChinese), english) << id;
+    EXPECT_NE(program.LoadString(id, Language::SimplifiedChinese), english) << id;
+  }
+  EXPECT_EQ(program.LoadString(qelres::kMsgFromHost, Language::English), "Messgae comes from Host:\n\n%1");
+  for (Language language : {Language::English, Language::TraditionalChinese, Language::SimplifiedChinese}) {
+    const std::string text = program.LoadString(qelres::kMsgFromHost, language);
+    EXPECT_EQ(text.find("%1"), text.rfind("%1"));
+    EXPECT_EQ(text.find('%'), text.find("%1"));
+  }
+}
+
+}  // namespace

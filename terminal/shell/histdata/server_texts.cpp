@@ -12,6 +12,19 @@ bool IsHostChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '_';
 }
 
+// A host name, with a port from 1 to 65535 when it has one.
+bool IsServerName(std::string_view server) {
+  if (server.empty() || !std::all_of(server.begin(), server.end(), IsHostChar)) return false;
+  const std::size_t colon = server.find(':');
+  if (colon == std::string_view::npos) return true;
+  const std::string_view port = server.substr(colon + 1);
+  if (colon == 0 || port.empty() || port.size() > 5 ||
+      !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const int number = std::stoi(std::string(port));
+  return number >= 1 && number <= 65535;
+}
+
 bool IsCalendarDate(std::string_view date) {
   if (date.size() != 8 || !std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
@@ -44,7 +57,7 @@ std::optional<FtpLocation> ParseHistoryServerText(std::string_view text) {
   text = WithoutScheme(Trim(text));
   std::size_t slash = text.find_first_of("/\\");
   std::string_view host = text.substr(0, slash);
-  if (host.empty() || !std::all_of(host.begin(), host.end(), IsHostChar)) return std::nullopt;
+  if (!IsServerName(host)) return std::nullopt;
   FtpLocation location;
   location.server = std::string(host);
   if (slash != std::string_view::npos) location.path = std::string(text.substr(slash + 1));
@@ -61,7 +74,7 @@ SymbolAnnouncement ParseSymbolAnnouncement(std::string_view text) {
   announcement.date = std::string(Trim(text.substr(comma + 1)));
   std::string_view host = WithoutScheme(Trim(text.substr(0, comma)));
   host = host.substr(0, host.find_first_of("/\\"));
-  if (std::all_of(host.begin(), host.end(), IsHostChar)) announcement.host = std::string(host);
+  if (IsServerName(host)) announcement.host = std::string(host);
   return announcement;
 }
 

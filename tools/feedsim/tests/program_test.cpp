@@ -111,10 +111,11 @@ TEST(FeedsimProgram, TakesNumbersAtTheEdgesOfTheirRanges) {
 }
 
 TEST(FeedsimProgram, LogsTypedCommandsByName) {
-  const ProgramRun run = Feedsim("127.0.62.2 --run-seconds 0.5", "garbage\\npause\\nburst 5\\nhpc Hello\\nnosuch\\n");
+  const ProgramRun run = Feedsim("127.0.62.2 --run-seconds 0.5", "garbage\\npause\\nburst 5\\nhpc Hello\\ntext HP7x/y\\nlogin-reply HPb\\nnosuch\\n");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* line : {"feedsim: command garbage\n", "feedsim: command pause\n", "feedsim: command burst 5\n",
-                           "feedsim: command hpc (5 bytes of text)\n", "feedsim: unknown command nosuch\n"})
+                           "feedsim: command hpc (5 bytes of text)\n", "feedsim: command text (6 bytes of text)\n",
+                           "feedsim: command login-reply (3 bytes of text)\n", "feedsim: unknown command nosuch\n"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << run.output;
 }
 

@@ -136,6 +136,19 @@ TEST_F(SessionTest, RefusalsCarryTheirResultAndClose) {
   }
 }
 
+TEST_F(SessionTest, ASetLoginReplyAnswersInPlaceOfTheUsualOneAndTheCredentialsStillDecide) {
+  const std::string reply = "HPb" + kUser + "202413010935" + "0";
+  for (const auto& [password, loggedIn] : {std::pair{"demo            ", true}, {"wrong           ", false}}) {
+    feedsim::Session session(m_market, m_options, 9, m_counters);
+    session.SetLoginReply(reply);
+    session.OnBytes(Wrapped("HPa0210" + kUser + password));
+    const std::vector<Bytes> frames = FramesOf(session.Output());
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(std::string(frames[0].begin() + 3, frames[0].end() - 4), reply);
+    EXPECT_EQ(session.LoggedIn(), loggedIn) << password;
+  }
+}
+
 TEST_F(SessionTest, NothingBeforeLoginAndNothingWhileSilent) {
   feedsim::Session session(m_market, m_options, 9, m_counters);
   session.OnBytes(Wrapped("HP9" + kUser + "+0005"));

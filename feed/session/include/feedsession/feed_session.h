@@ -44,10 +44,15 @@ class QZ_EXPORT FeedSession {
   // by the owner, with the window its notices go to.
   bool Start(int textMode = kTextModeBig5);
   void Stop();
+  // Big5 (1) or GB2312 (2): how the server's texts are written.
+  int TextMode() const { return m_textMode; }
 
   // User id and password, blank padded or cut to 16 characters each.
   void SetAccount(std::string_view user, std::string_view password);
   const std::string& User() const { return m_user; }
+  // Wipes the password once the login went out; the next login needs a
+  // SetAccount again.
+  void ForgetPassword();
 
   // Connects to the feed server at `address`: 131072 bytes of input ring,
   // 4096 of output ring, serviced on this thread, no reconnect; the
@@ -96,6 +101,7 @@ class QZ_EXPORT FeedSession {
   bool SendFrame(std::string_view text, bool unit);
 
   bool m_started = false;
+  int m_textMode = kTextModeBig5;
   int m_handle = 0;
   int m_state = -1;
   bool m_closed = false;

@@ -1,13 +1,47 @@
 #pragma once
 #include <QPointer>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include "feedsession/feed_session.h"
 #include "platform/frame_wnd.h"
 #include "qelapp/frame_title.h"
+#include "qelsession/gateway_locator.h"
+#include "qelsession/host_turns.h"
+#include "qelsession/subscriptions.h"
+#include "qelshellcore/session_host.h"
 
+class QEventLoop;
 class QLabel;
 
+namespace qel {
+class CPageData;
+}
+
 namespace qelapp {
+
+class CConnectStatusDlg;
+
+// WM_GATEWAYSTATE codes the session gives itself (lParam 0); the locator's
+// own (0 to 5) carry their turn's attempt id.
+enum SessionCode : platform::WPARAM {
+  kLoginAccepted = 7,
+  kRepeatedLogin = 8,
+  kUserNameError = 9,
+  kPasswordError = 10,
+  kHostSystemError = 11,
+  kServiceExpired = 12,
+  kStatusTick = 13,
+};
+inline constexpr platform::LPARAM kFromSession = 0;
+// A login that got no valid answer within this long after the gateway's ends.
+inline constexpr long long kLoginTimeoutMs = 90000;
+// The longest message a server may show.
+inline constexpr std::size_t kMaxHostMessage = 511;
+// A box or question the record callback asks for, shown from the queue.
+inline constexpr platform::UINT WM_SESSIONBOX = platform::WM_USER + 0x2A0;
 
 inline constexpr platform::UINT WM_DATASERVICE = 0x46E;
 inline constexpr char kMainWindowClass[] = "TickoraMainWindow";
@@ -18,7 +52,7 @@ inline constexpr int kIndicatorFrames = 16;
 // The terminal's main window: three modes over one stack of child frames,
 // the feed's frame loop, the store's notifications to every window, the
 // timer and the title.
-class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd {
+class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionHost {
  public:
   CMainFrame();
   ~CMainFrame() override;
@@ -48,6 +82,57 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd {
   platform::CWnd* GetSearchBox() const { return nullptr; }
 
   feedsession::FeedSession& GetFeedSession() { return m_session; }
+
+  // The host session: Connect runs a loop of its own until logged in, the
+  // attempt failed and the user said Yes, or it was cancelled.
+  void Connect();
+  void Disconnect();
+  BOOL SendLogin();
+  BOOL SendLogout();
+  BOOL OpenFeedConnection(const std::string& address);
+  // A decoded feed record of the record callback; acts on server texts only.
+  BOOL OnServerText(int type, const void* record);
+  void OnServerText(std::string_view text);
+  BOOL IsConnecting() const { return m_bConnecting; }
+  CConnectStatusDlg* GetStatusDialog() const;
+  qelsession::CGatewayLocator& GetGatewayLocator() { return m_locator; }
+  const std::string& GetUserId() const { return m_userId; }
+  // Of the last "HP5": the announced database's date and host; of "HP7":
+  // the history folder's server and path.
+  const std::string& GetAnnouncedDate() const { return m_announcedDate; }
+  const std::string& GetAnnouncedHost() const { return m_announcedHost; }
+  const std::string& GetHistoryServer() const { return m_historyServer; }
+  const std::string& GetHistoryPath() const { return m_historyPath; }
+  // Announcements later than the installed database (the question comes
+  // with the database fetch).
+  int SymbolUpdateOffers() const { return m_symbolOffers; }
+
+  // The subscriptions (SessionHost): codes are checked against the store;
+  // nothing while the data service is stopped.
+  void SubscribeQuotes(const char* codes, int count) override;
+  void UnsubscribeQuotes(const char* codes, int count) override;
+  void SetQuoteBatch(BOOL batch) override;
+  BOOL ResubscribeQuotes(const char* codes, int count) override;
+  BOOL SubscribePage(const char* pageCode, int segment) override;
+  BOOL UnsubscribePage(const char* pageCode, int segment) override;
+  BOOL ResubscribePage(const char* pageCode, int segment) override;
+  BOOL SendTickRequest(const char* additions, int addCount, const char* removals, int removeCount) override;
+  BOOL IsLoggedIn() const override { return m_bLoggedIn; }
+  qelsession::CSubscriptions& GetSubscriptions() { return m_subscriptions; }
+  BOOL IsIndicatorOn() const { return m_bIndicatorOn; }
+
+  // The price board's side of the session. The page with the connection
+  // (hosts, user id, password) and the panes: the board document's; while
+  // there is none, the default page from the settings file, made afresh.
+  virtual qel::CPageData* GetConnectionPage();
+  // The board document hears of a page asked for (CWQDoc::NotifyPageRead)
+  // and of a quote's record cleared for a new snapshot
+  // (CWQDoc::NotifyQuoteReset); nothing while there is no board document.
+  virtual void NotifyBoardPageRead(const char* pageCode, int segment);
+  virtual void NotifyBoardQuoteReset(const char* code);
+  // Refresh (10003) while logged in: the board document's update hint 7
+  // (HINT_REFRESH) to its views.
+  virtual void RefreshBoard();
   BOOL IsServiceStopped() const { return m_bServiceStopped; }
   BOOL m_bBrowserUsable = TRUE;
   BOOL m_bSmallScreen = FALSE;
@@ -68,12 +153,49 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd {
 
  private:
   void OnConnNotify(platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnGatewayState(platform::WPARAM code, platform::LPARAM attempt);
+  void OnQuoteInstant(platform::WPARAM code, platform::LPARAM record);
+  // The Connect loop's next host, or the end of the attempt when every host
+  // had its turns.
+  void NextHost();
+  // A gateway or feed that failed for good: 12006, and "Yes" ends it.
+  void AttemptFailed();
+  // The state's text, the animation stands, the session disconnects.
+  void EndAttempt(std::uint32_t status);
+  void OnStatusTick();
+  void AfterLogin();
+  void EndConnectLoop();
+  void ShowLater(std::string text, unsigned style);
+  void ShowQueuedBox();
+  void OnServerMessage(std::string_view body);
+  void OnSymbolAnnouncement(std::string_view body);
+  void OnHistoryFolder(std::string_view body);
+  void InitSubscriptionHooks();
+  std::string PageKeyOf(const char* pageCode, int segment) const;
   void OnDataService(platform::WPARAM wParam, platform::LPARAM lParam);
   void OnTimer(platform::UINT id);
   void SelectMode(int mode);
   void PaintIndicator();
 
   feedsession::FeedSession m_session;
+  qelsession::CGatewayLocator m_locator;
+  qelsession::CSubscriptions m_subscriptions;
+  std::optional<qelsession::CHostTurns> m_turns;
+  std::unique_ptr<qel::CPageData> m_defaultPage;
+  QPointer<CConnectStatusDlg> m_pStatusDlg;
+  QEventLoop* m_connectLoop = nullptr;
+  bool m_closeAfterConnect = false;
+  std::string m_userId = std::string(16, ' ');
+  std::string m_hosts[2];
+  long long m_connectStartMs = 0;
+  long long m_gatewayAnswerMs = 0;
+  std::string m_announcedDate;
+  std::string m_announcedHost;
+  std::string m_historyServer;
+  std::string m_historyPath;
+  int m_symbolOffers = 0;
+  BOOL m_bQuoteBatch = FALSE;
+  std::deque<std::pair<std::string, unsigned>> m_boxes;
   int m_nMode = 0;
   BOOL m_bServiceStopped = TRUE;
   bool m_halfRate = false;

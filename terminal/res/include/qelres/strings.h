@@ -16,6 +16,30 @@ inline constexpr std::uint32_t kColorSchemeNameFirst = 12902;
 inline constexpr std::uint32_t kMsgSymbolNotFound = 12016;
 inline constexpr std::uint32_t kMsgNoWebBrowser = 12080;
 
+// The host session: the connection status dialog's titles (14, 15) and
+// texts, the login's outcomes and the messages about the connection.
+inline constexpr std::uint32_t kStatusTitleHost2 = 14;
+inline constexpr std::uint32_t kStatusTitleHost1 = 15;
+inline constexpr std::uint32_t kMsgGatewayFailed = 12006;
+inline constexpr std::uint32_t kMsgWaitTimeOut = 12008;
+inline constexpr std::uint32_t kMsgHostSystemError = 12011;
+inline constexpr std::uint32_t kMsgUserNameError = 12012;
+inline constexpr std::uint32_t kMsgPasswordError = 12013;
+inline constexpr std::uint32_t kMsgServiceExpired = 12014;
+inline constexpr std::uint32_t kMsgConnectionLostStatus = 12018;
+inline constexpr std::uint32_t kMsgConnectOk = 12019;
+inline constexpr std::uint32_t kStatusYes = 12021;
+inline constexpr std::uint32_t kMsgRepeatedLoginStatus = 12022;
+inline constexpr std::uint32_t kMsgDisconnectNow = 12023;
+inline constexpr std::uint32_t kMsgWaitingResponse = 12024;
+inline constexpr std::uint32_t kMsgRepeatedLogin = 12025;
+inline constexpr std::uint32_t kMsgConnectionLost = 12026;
+inline constexpr std::uint32_t kMsgHostShutdown = 12027;
+inline constexpr std::uint32_t kMsgConnectionSettings = 12036;
+inline constexpr std::uint32_t kMsgFromHost = 12083;
+inline constexpr std::uint32_t kStatusCaption = 23300;  // template 211's caption
+inline constexpr std::uint32_t kStatusCancel = 23301;
+
 // Texts of the pane's context menu (menu 3).
 inline constexpr std::uint32_t kPaneMenuSplit = 14001;
 inline constexpr std::uint32_t kPaneMenuHorizontal = 14002;

@@ -20,6 +20,12 @@ TEST(ServerTexts, HistoryServer) {
       {"/hist", false, "", ""},
       {"user@host/hist", false, "", ""},
       {"ho st/hist", false, "", ""},
+      {"host:65535/hist", true, "host:65535", "hist"},
+      {"host:0/hist", false, "", ""},
+      {"host:65536/hist", false, "", ""},
+      {"host:21:21/hist", false, "", ""},
+      {"host:/hist", false, "", ""},
+      {"host\x01/hist", false, "", ""},
   };
   for (const Case& c : cases) {
     std::optional<qel::FtpLocation> location = qel::ParseHistoryServerText(c.text);
@@ -38,6 +44,7 @@ TEST(ServerTexts, SymbolAnnouncement) {
   EXPECT_EQ(b.host, "");
   EXPECT_EQ(b.date, "20240301");
   EXPECT_EQ(qel::ParseSymbolAnnouncement("bad host,20240301").host, "");
+  EXPECT_EQ(qel::ParseSymbolAnnouncement("host:99999,20240301").host, "");
 }
 
 TEST(ServerTexts, LaterDates) {

@@ -51,6 +51,8 @@ enum class Fault {
   kChecksum,
   kBurst,       // argument: the number of updates, default 1000
   kTextC,       // argument: the message
+  kText,        // argument: a whole server text ("HP" and its kind first)
+  kLoginReply,  // mode, argument: the text that answers every login (empty: the usual "HPb")
   kText6,
   kText8,
   kClose,       // every session closed now
@@ -127,6 +129,7 @@ class QZ_EXPORT Server {
   bool m_wrongId = false;
   bool m_addressZero = false;
   bool m_earlyClose = false;
+  std::string m_loginReply;
   bool m_paused = false;
   std::uint32_t m_feedAddress = 0;  // network order
   std::uint32_t m_nextSeed;

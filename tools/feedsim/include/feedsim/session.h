@@ -86,6 +86,9 @@ class QZ_EXPORT Session {
   void SendText(const std::string& text);
   // Nothing goes out while silent: no answer, no stream.
   void SetSilent(bool silent) { m_silent = silent; }
+  // The text that answers logins in place of the usual "HPb"; empty: the
+  // usual one. The credentials still decide whether the session logs in.
+  void SetLoginReply(std::string text) { m_loginReply = std::move(text); }
 
  private:
   enum class State { kConnected, kLoggedIn };
@@ -114,6 +117,7 @@ class QZ_EXPORT Session {
   bool m_closing = false;
   bool m_newLogin = false;
   bool m_silent = false;
+  std::string m_loginReply;
   int m_cutPending = 0;
   int m_corruptPending = 0;
   int m_pageFrameCount = 0;

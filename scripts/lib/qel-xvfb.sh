@@ -1,0 +1,47 @@
+# Shell functions for driving the real Qel under a virtual display; sourced
+# by the end-to-end checks. Each sets or reads the variables named.
+
+# Starts Xvfb on the first free display: sets DISPLAY_NUMBER (":N") and XVFB_PID.
+xvfb_start() {
+  local log=${1:-/dev/null} n
+  DISPLAY_NUMBER=
+  for n in $(seq 120 400); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAY_NUMBER=:$n; break; }
+  done
+  [ -n "$DISPLAY_NUMBER" ] || return 1
+  Xvfb "$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >"$log" 2>&1 &
+  XVFB_PID=$!
+  sleep 1
+  kill -0 "$XVFB_PID" 2>/dev/null
+}
+
+# Waits up to 20 s for the terminal's main window: sets QEL_WINDOW.
+qel_wait_window() {
+  QEL_WINDOW=
+  for _ in $(seq 100); do
+    QEL_WINDOW=$(DISPLAY=$DISPLAY_NUMBER xdotool search --name Tickora 2>/dev/null | head -1) || true
+    [ -n "$QEL_WINDOW" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Focuses the main window and types a key sequence into it ("ctrl+t").
+qel_key() {
+  DISPLAY=$DISPLAY_NUMBER xdotool windowfocus "$QEL_WINDOW" 2>/dev/null || true
+  sleep 0.3
+  DISPLAY=$DISPLAY_NUMBER xdotool key --window "$QEL_WINDOW" "$1"
+}
+
+# Waits up to 20 s for the title to hold the text: sets QEL_TITLE.
+qel_wait_title() {
+  for _ in $(seq 100); do
+    QEL_TITLE=$(DISPLAY=$DISPLAY_NUMBER xdotool getwindowname "$QEL_WINDOW" 2>/dev/null || true)
+    case $QEL_TITLE in *"$1"*) return 0 ;; esac
+    sleep 0.2
+  done
+  return 1
+}
+
+# A PNG of the whole screen.
+screen_png() { DISPLAY=$DISPLAY_NUMBER import -window root "$1"; }
