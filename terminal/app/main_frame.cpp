@@ -97,6 +97,7 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
   if (qel::GetSessionHost() == this) qel::SetSessionHost(nullptr);
+  if (qelboard::GetBoardFrameHost() == this) qelboard::SetBoardFrameHost(nullptr);
   m_session.SetServerTextHandler(nullptr);
   for (CView*& view : ModeViews()) view = nullptr;
 }
@@ -125,8 +126,11 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (SetTimer(GetSafeHwnd(), kIndicatorTimer, 250) == 0) return -1;
   if (SetTimer(GetSafeHwnd(), kTitleTimer, 1000) == 0) return -1;
   qel::SetSessionHost(this);
+  qelboard::SetBoardFrameHost(this);
   return 0;
 }
+
+CQZFlashManager* CMainFrame::GetFlashManager() { return &qelapp::GetFlashManager(); }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -140,8 +144,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DATASERVICE: OnDataService(wParam, lParam); return 0;
     case WM_TIMER: OnTimer(static_cast<UINT>(wParam)); return 0;
     case WM_DESTROY: {
-      if (qel::GetSessionHost() == this) qel::SetSessionHost(nullptr);
+      // The panes going with the frame still give their subscriptions back.
       const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+      if (qel::GetSessionHost() == this) qel::SetSessionHost(nullptr);
+      if (qelboard::GetBoardFrameHost() == this) qelboard::SetBoardFrameHost(nullptr);
       KillTimer(GetSafeHwnd(), kIndicatorTimer);
       KillTimer(GetSafeHwnd(), kTitleTimer);
       return result;
@@ -216,7 +222,7 @@ void CMainFrame::OnTimer(UINT id) {
   }
   m_halfRate = !m_halfRate;
   if (!m_halfRate) return;
-  GetFlashManager().FlashCheck();
+  qelapp::GetFlashManager().FlashCheck();
   ++m_flashChecks;
   if (m_bConnecting && !m_bLoggedIn) SendMessage(qelsession::WM_GATEWAYSTATE, kStatusTick, kFromSession);
   if (m_bLoggedIn) {

@@ -19,6 +19,8 @@
 #include "qelapp/main_frame.h"
 #include "qelboardcore/page_data.h"
 #include "qelboardcore/page_file.h"
+#include "qelboardpanes/board_hints.h"
+#include "qelboardview/wq_doc.h"
 #include "qelhistdata/server_texts.h"
 #include "qelres/strings.h"
 #include "corlette/feed_records.h"
@@ -64,16 +66,28 @@ std::string FieldText(const char* field, std::size_t size) { return std::string(
 CConnectStatusDlg* CMainFrame::GetStatusDialog() const { return m_pStatusDlg.data(); }
 
 qel::CPageData* CMainFrame::GetConnectionPage() {
+  if (CWQDoc* board = GetPriceBoardDoc(); board != nullptr && board->GetPageData() != nullptr)
+    return board->GetPageData();
   if (!m_defaultPage) m_defaultPage = std::make_unique<qel::CPageData>();
   qel::InitDefaultPage(*m_defaultPage, ScreenSize().cx);
   return m_defaultPage.get();
 }
 
-void CMainFrame::NotifyBoardPageRead(const char*, int) {}
+void CMainFrame::NotifyBoardPageRead(const char* pageCode, int segment) {
+  if (CWQDoc* board = GetPriceBoardDoc()) board->NotifyPageRead(pageCode, segment);
+}
 
-void CMainFrame::NotifyBoardQuoteReset(const char*) {}
+void CMainFrame::NotifyBoardQuoteReset(const char* code) {
+  CWQDoc* board = GetPriceBoardDoc();
+  if (board == nullptr) return;
+  char key[5] = {};
+  std::memcpy(key, code, 4);
+  if (const tagQZIQuoteSymbol* quote = TessaryGetQuoteSymbol(key)) board->NotifyQuoteReset(quote);
+}
 
-void CMainFrame::RefreshBoard() {}
+void CMainFrame::RefreshBoard() {
+  if (CWQDoc* board = GetPriceBoardDoc()) board->UpdateBoard(nullptr, qelboard::kHintRefresh, nullptr);
+}
 
 void CMainFrame::Connect() {
   if (m_bLoggedIn || m_bConnecting || m_connectLoop) return;

@@ -22,6 +22,7 @@
 #include "qelapp/child_frame.h"
 #include "qelapp/main_frame.h"
 #include "platform/command_ids.h"
+#include "qelboardquote/quote_pane.h"
 #include "qelboardview/board_host.h"
 #include "qelboardview/board_resources.h"
 #include "qelboardview/wq_view.h"
@@ -74,8 +75,13 @@ CTerminalApp::CTerminalApp() : CWinApp("Qel"), m_splash(std::make_unique<CSplash
   qelres::RegisterProgramVersion();
   qelframes::RegisterShellResources();
   RegisterAppResources();
+  RegisterPaneKinds();
   OnCommand(platform::ID_APP_ABOUT, [this] { OnAppAbout(); });
 }
+
+// The board's pane kinds by window class name; a kind not registered opens
+// as an empty pane.
+void CTerminalApp::RegisterPaneKinds() { RegisterQuotePane(); }
 
 void CTerminalApp::OnAppAbout() {
   CMainFrame* frame = GetMainFrame();

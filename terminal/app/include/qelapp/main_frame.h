@@ -8,11 +8,13 @@
 #include "feedsession/feed_session.h"
 #include "platform/frame_wnd.h"
 #include "qelapp/frame_title.h"
+#include "qelboardview/board_host.h"
 #include "qelsession/gateway_locator.h"
 #include "qelsession/host_turns.h"
 #include "qelsession/subscriptions.h"
 #include "qelshellcore/session_host.h"
 
+class CQZFlashManager;
 class QEventLoop;
 class QLabel;
 
@@ -52,7 +54,7 @@ inline constexpr int kIndicatorFrames = 16;
 // The terminal's main window: three modes over one stack of child frames,
 // the feed's frame loop, the store's notifications to every window, the
 // timer and the title.
-class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionHost {
+class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionHost, public qelboard::BoardFrameHost {
  public:
   CMainFrame();
   ~CMainFrame() override;
@@ -78,7 +80,11 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   int ShowMessageBox(const std::string& text, unsigned style);
   int ShowMessageBoxId(unsigned id, unsigned style);
   // No search box until the board tool bar exists.
-  void SetSearchText(const std::string& text, BOOL focus);
+  void SetSearchText(const std::string& text, BOOL focus) override;
+  void OnSymbolNotFound() override {}
+  // The options' symbol database host: the second host of database downloads.
+  void SetSecondDatabaseHost(const std::string& host) override { m_secondDatabaseHost = host; }
+  const std::string& GetSecondDatabaseHost() const { return m_secondDatabaseHost; }
   platform::CWnd* GetSearchBox() const { return nullptr; }
 
   feedsession::FeedSession& GetFeedSession() { return m_session; }
@@ -133,7 +139,8 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   // Refresh (10003) while logged in: the board document's update hint 7
   // (HINT_REFRESH) to its views.
   virtual void RefreshBoard();
-  BOOL IsServiceStopped() const { return m_bServiceStopped; }
+  BOOL IsServiceStopped() const override { return m_bServiceStopped; }
+  CQZFlashManager* GetFlashManager() override;
   BOOL m_bBrowserUsable = TRUE;
   BOOL m_bSmallScreen = FALSE;
   // The session's state for the title.
@@ -189,6 +196,7 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   std::string m_hosts[2];
   long long m_connectStartMs = 0;
   long long m_gatewayAnswerMs = 0;
+  std::string m_secondDatabaseHost;
   std::string m_announcedDate;
   std::string m_announcedHost;
   std::string m_historyServer;

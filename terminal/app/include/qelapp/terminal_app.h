@@ -58,6 +58,7 @@ class QZ_EXPORT CTerminalApp : public platform::CWinApp {
  private:
   BOOL OpenDocumentAt(int position, bool* webFailed);
   void OnAppAbout();
+  static void RegisterPaneKinds();
   void Activate();
 
   CSingleInstance m_instance;
