@@ -6,6 +6,7 @@
 #include "portfolio_strings.h"
 #include "platform/string_table.h"
 #include "shell_strings.h"
+#include "tick_pane_strings.h"
 
 namespace qelres {
 namespace {
@@ -84,6 +85,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(ShellStrings());
     platform::ProgramModule().AddStrings(PortfolioStrings());
     platform::ProgramModule().AddStrings(kPaneStrings);
+    platform::ProgramModule().AddStrings(TickPaneStrings());
   });
 }
 
