@@ -72,9 +72,9 @@ void WindowBackBuffer::FitWidget() {
 }
 
 void WindowBackBuffer::Show(const QRegion& region) {
+  // Only the parts asked for: a line drawn alone costs a line, not the window.
   QPainter painter(m_widget);
-  painter.setClipRegion(region);
-  painter.drawImage(0, 0, m_image);
+  for (const QRect& rect : region) painter.drawImage(rect.topLeft(), m_image, rect);
 }
 
 void InvalidateRect(QWidget* widget, const RECT* rect) {

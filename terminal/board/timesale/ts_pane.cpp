@@ -34,7 +34,6 @@ namespace {
 constexpr const char kNewestTicksFailure[] = "CTSPane::PrepareData():PVolTick: new Stru_TickRec[nTotal+5] Fails";
 constexpr const char kBackTicksFailure[] = "CTSPane::PrepareData():PVolTick: new Stru_TickRec[nTotalTick+5] Fails";
 constexpr const char kMinutesFailure[] = "CTSPane::PrepareData():PVolMinute: new Stru_MinTickRec[nTotal+5] Fails";
-constexpr const char kLiveTicksFailure[] = "CTSPane::TSModeRealtimeDsp:PVolTick: new Stru_TickRec[nTotalTick+5] Fails";
 constexpr const char kLiveMinutesFailure[] =
     "CTSPane::TSModeRealtimeDsp:PVolMinute: new Stru_MinTickRec[nTotalTick+5] Fails";
 
@@ -387,15 +386,26 @@ LRESULT CTSPane::TSModeRealtimeDsp(WPARAM code, LPARAM record) {
   }
   // Before the first drawing the window is made whole there.
   if (!m_bPrepared || m_window.Rows() < 1 || !m_pQuote || !m_window.HasBuffer()) return 0;
-  std::vector<Stru_TickRec> records;
-  if (!ReadRecords(records, m_nTickMode == 1 ? kLiveMinutesFailure : kLiveTicksFailure)) return 0;
-  switch (m_window.OnRecords(records, m_nTickMode == 1)) {
+  // Ticks are read one by one as far as the window needs them; minute
+  // records (a few hundred a day) whole.
+  CTSWindow::Live live = CTSWindow::Live::kIgnored;
+  if (m_nTickMode == 1) {
+    std::vector<Stru_TickRec> records;
+    if (!ReadRecords(records, kLiveMinutesFailure)) return 0;
+    live = m_window.OnRecords(records, true);
+  } else {
+    const char* quote = m_pQuote->code;
+    live = m_window.OnRecords(
+        TessaryGetNumberOfQuoteTick(quote),
+        [quote](int index, Stru_TickRec* record) {
+          return TessaryGetOneRecOfQuoteTick(quote, reinterpret_cast<char*>(record), index + 1) != 0;
+        },
+        false);
+  }
+  switch (live) {
     case CTSWindow::Live::kIgnored: break;
     case CTSWindow::Live::kReplacedLast: DrawNewLines(m_window.Shown(), m_window.Shown()); break;
-    case CTSWindow::Live::kAppended:
-      DrawNewLines(m_window.FirstNew(), m_window.Shown());
-      UpdateScrollBar();
-      break;
+    case CTSWindow::Live::kAppended: DrawNewLines(m_window.FirstNew(), m_window.Shown()); break;
     case CTSWindow::Live::kMoveColumn:
       m_bPrepared = FALSE;
       m_bNewRecord = TRUE;

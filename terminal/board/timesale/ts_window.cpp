@@ -85,14 +85,25 @@ BOOL CTSWindow::Prepare(int mode, std::span<const Stru_TickRec> records) {
 }
 
 CTSWindow::Live CTSWindow::OnRecords(std::span<const Stru_TickRec> records, bool minutes) {
+  return OnRecords(
+      static_cast<int>(records.size()),
+      [records](int index, Stru_TickRec* record) {
+        if (index < 0 || static_cast<std::size_t>(index) >= records.size()) return false;
+        *record = records[static_cast<std::size_t>(index)];
+        return true;
+      },
+      minutes);
+}
+
+CTSWindow::Live CTSWindow::OnRecords(int count, const RecordAt& recordAt, bool minutes) {
   const int capacity = Capacity();
   if (m_rows < 1 || m_entries.empty() || m_shown > capacity) return Live::kIgnored;
   if (m_shown == capacity && m_last != m_count - 1) return Live::kIgnored;  // scrolled back
-  const int m = static_cast<int>(records.size());
+  const int m = std::max(count, 0);
   const int added = m - m_count;
   if (added == 0) {
-    if (!minutes || m_shown < 1 || m_last < 0 || m_last >= m) return Live::kIgnored;
-    const Stru_TickRec& minute = records[static_cast<std::size_t>(m_last)];
+    Stru_TickRec minute{};
+    if (!minutes || m_shown < 1 || m_last < 0 || m_last >= m || !recordAt(m_last, &minute)) return Live::kIgnored;
     Stru_TickRec& line = m_entries[static_cast<std::size_t>(m_shown)];
     if (!SameDayOfMonth(minute.time, line.time)) return Live::kIgnored;
     line.time = minute.time;
@@ -105,12 +116,18 @@ CTSWindow::Live CTSWindow::OnRecords(std::span<const Stru_TickRec> records, bool
   m_count = m;
   if (m_shown + added < capacity) {
     if (m_last + added >= m) return Live::kRebuild;
-    if (m_shown == 0) m_entries[0] = records[0];
+    if (m_shown == 0 && !recordAt(0, &m_entries[0])) return Live::kRebuild;
+    const int shown = m_shown, last = m_last;
     m_firstNew = m_shown + 1;
     for (int i = 0; i < added; ++i) {
+      Stru_TickRec entry{};
+      if (!recordAt(m_last + 1, &entry)) {
+        m_shown = shown;
+        m_last = last;
+        return Live::kRebuild;
+      }
       ++m_shown;
       ++m_last;
-      Stru_TickRec entry = records[static_cast<std::size_t>(m_last)];
       if (minutes) entry.direction = 0;
       m_entries[static_cast<std::size_t>(m_shown)] = entry;
     }

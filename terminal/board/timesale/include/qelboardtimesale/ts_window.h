@@ -7,6 +7,7 @@
 // records L - D + 1 to L. The pane reads the list; this decides what shows.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,10 @@ class QZ_EXPORT CTSWindow {
   // The list read again after the store reported a change; `minutes` when
   // the records are one-minute records.
   Live OnRecords(std::span<const Stru_TickRec> records, bool minutes);
+  // The same from the list's length and its records by index (0 on), which
+  // are read only as far as the window needs them; false for one not there.
+  using RecordAt = std::function<bool(int index, Stru_TickRec* record)>;
+  Live OnRecords(int count, const RecordAt& recordAt, bool minutes);
 
   int Rows() const { return m_rows; }
   int Columns() const { return m_columns; }
