@@ -78,6 +78,20 @@ TEST_F(HistogramPane, ThreeTicksTitleAndSubscription) {
   EXPECT_EQ(m_session.References("0005"), 0);
 }
 
+TEST_F(HistogramPane, ANewSymbolIsBuiltAndSubscribedAndTheOldOneLetGo) {
+  SendTickHistory("0388", {Tick(LocalTime(10, 0), 1233, 400, 1)});
+  CPVHPane* pane = Open("0005");
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->Levels().IsEmpty());
+  std::strcpy(m_view.m_page.GetPane(0)->m_symbol, "0388");
+  pane->OnDocUpdate(nullptr, 0x10003, nullptr);
+  EXPECT_EQ(m_session.References("0388"), 1);
+  EXPECT_EQ(m_session.References("0005"), 0);
+  EXPECT_EQ(m_session.Texts("HPT").back(), "HPTDEMO            +0388");
+  ASSERT_EQ(pane->Levels().Levels().size(), 1u);
+  EXPECT_EQ(pane->Levels().Levels()[0].bidVolume, 400);
+}
+
 TEST_F(HistogramPane, ANewTradeDrawsItsBarsAndTitleAloneAndMatchesAFullPaint) {
   SendTickHistory("0005", Spread());
   CPVHPane* pane = Open("0005");

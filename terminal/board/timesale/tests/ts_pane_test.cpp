@@ -74,6 +74,21 @@ TEST_F(TimeSalePane, SubscribesAsksForTicksAndLetsGoWhenDestroyed) {
   EXPECT_EQ(m_session.Texts("HP9").back(), "HP9DEMO            -0005");
 }
 
+TEST_F(TimeSalePane, ANewSymbolMovesTheSubscriptionAndTheTickRequest) {
+  CTSPane* pane = Open("0005");
+  ASSERT_NE(pane, nullptr);
+  std::strcpy(m_view.m_page.GetPane(0)->m_symbol, "0388");
+  pane->OnDocUpdate(pane, 3, nullptr);  // its own change: nothing
+  EXPECT_EQ(m_session.References("0388"), 0);
+  pane->OnDocUpdate(nullptr, 0x10003, nullptr);
+  EXPECT_EQ(m_session.References("0388"), 1);
+  EXPECT_EQ(m_session.References("0005"), 0);
+  EXPECT_EQ(m_session.Texts("HPT").back(), "HPTDEMO            +0388");
+  EXPECT_EQ(std::string(pane->GetQuote()->code, 4), "0388");
+  m_session.Flush();
+  EXPECT_EQ(m_session.Texts("HP9").back(), "HP9DEMO            -0005");
+}
+
 TEST_F(TimeSalePane, ANewTradeIsDrawnAloneAndMatchesAFullPaint) {
   SendTickHistory("0005", Ticks(5));
   CTSPane* pane = Open("0005");

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,7 +48,7 @@ class RecordingSession final : public qel::SessionHost {
     qelsession::SubscriptionHooks hooks;
     hooks.send = [this](std::string_view text) {
       m_texts.emplace_back(text);
-      return true;
+      return m_forward ? m_forward(text) : true;
     };
     m_subscriptions.SetHooks(hooks);
     m_subscriptions.SetUser("DEMO");
@@ -89,6 +90,8 @@ class RecordingSession final : public qel::SessionHost {
 
   qelsession::CSubscriptions m_subscriptions;
   std::vector<std::string> m_texts;
+  // Where the texts go on, when set: a feed session to the simulator.
+  std::function<bool(std::string_view)> m_forward;
 };
 
 // The board view: the split window's frames on the page, and the store's
@@ -127,6 +130,7 @@ class TestView final : public QWidget, public platform::WidgetWindow, public CPa
       platform::SendMessageToDescendants(GetSafeHwnd(), message, wParam, lParam, true);
       return 0;
     }
+    if (m_messageHook && m_messageHook(message, wParam, lParam)) return 0;
     return WidgetWindow::DefWindowProc(message, wParam, lParam);
   }
 
@@ -147,6 +151,8 @@ class TestView final : public QWidget, public platform::WidgetWindow, public CPa
   std::vector<int> m_hints;
   std::string m_searchText;
   int m_nextPaneCalls = 0;
+  // The rest of the main frame's messages (a feed connection's), when set.
+  std::function<bool(platform::UINT, platform::WPARAM, platform::LPARAM)> m_messageHook;
 };
 
 template <std::size_t N>
@@ -159,10 +165,12 @@ void Fill(char (&field)[N], std::string_view text) {
 // program's symbol index.
 class Store {
  public:
-  explicit Store(TestView& view) {
+  // `prepare` fills the folder before the store starts on it.
+  explicit Store(TestView& view, const std::function<void(const std::string& folder)>& prepare = {}) {
     std::string pattern = std::filesystem::temp_directory_path() / "tickpanesXXXXXX";
     EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
     m_path = pattern;
+    if (prepare) prepare(m_path);
     EXPECT_TRUE(TessaryInitEx1(view.GetSafeHwnd(), m_path.c_str(), 1, 0));
   }
   ~Store() {
