@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QWindow>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -37,11 +36,7 @@ struct Board {
       ticks.push_back(Tick(open + i, 10000 + 5 * (i % 40), 100 + i % 700, static_cast<std::uint8_t>(i % 3)));
     SendTickHistory("0005", ticks);
     m_time = open + kHeldTicks;
-    view.Build({640, 420}, {platform::RECT{0, 0, 640, 420}}, "0005", mode);
-    view.show();
-    while (!view.windowHandle() || !view.windowHandle()->isExposed()) QCoreApplication::processEvents();
-    pane = view.Frame(0)->GetPane();
-    pane->repaint();
+    pane = view.Open("0005", mode, {640, 420});
   }
   void Trade(int i) {
     ++m_time;

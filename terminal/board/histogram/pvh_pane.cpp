@@ -9,13 +9,13 @@
 #include "bedrin/font_manager.h"
 #include "platform/string_table.h"
 #include "platform/window_dc.h"
+#include "qelboardcore/quote_hold.h"
 #include "qelboardcore/tick_records.h"
 #include "qelboarddraw/draw_helpers.h"
 #include "qelboarddraw/store_text.h"
 #include "qelres/strings.h"
 #include "qelshellcore/color_tables.h"
 #include "qelshellcore/number_format.h"
-#include "qelshellcore/session_host.h"
 #include "tessary/notify.h"
 #include "tessary/tessary.h"
 
@@ -29,47 +29,31 @@ using platform::WPARAM;
 
 namespace {
 
-constexpr int kNameBytes = 32;
 constexpr unsigned char kGridPattern = 170;
-
-const bool g_classRegistered = [] {
-  RegisterHistogramPane();
-  return true;
-}();
 
 int YOfScale(const void* scale, std::int32_t value) { return static_cast<const CLinearScale*>(scale)->ValueToY(value); }
 
 }  // namespace
 
-void RegisterHistogramPane() {
-  static const bool registered = platform::RegisterWindowClass(
-      CPVHPane::kClassName, [](const platform::CreateParams& p) -> platform::WidgetWindow* { return new CPVHPane(p); });
-  (void)registered;
-}
+void RegisterHistogramPane() { RegisterPaneClass<CPVHPane>(); }
 
 CPVHPane::CPVHPane(const platform::CreateParams& params) : CModePaneWnd(params) {
-  (void)g_classRegistered;
   qelres::RegisterProgramStrings();
   SetupFontsAndColours();
   TakeUpSymbol();
   m_levels.Clear();
 }
 
-CPVHPane::~CPVHPane() {
-  // The pane's hold on its quote goes with it.
-  if (!m_subscribedCode.empty())
-    if (qel::SessionHost* host = qel::GetSessionHost()) host->UnsubscribeQuotes(m_subscribedCode.c_str(), 1);
-}
+// The pane's hold on its quote goes with it (m_hold).
+CPVHPane::~CPVHPane() = default;
 
 CQZGdiManager* CPVHPane::Gdi() const {
-  CPaneFrame* frame = GetFrame();
-  CPaneView* view = frame ? frame->GetView() : nullptr;
+  CPaneView* view = GetView();
   return view ? view->GetGdiManager() : nullptr;
 }
 
 void CPVHPane::ReadColours() {
-  CPaneFrame* frame = GetFrame();
-  CPaneView* view = frame ? frame->GetView() : nullptr;
+  CPaneView* view = GetView();
   const qel::CPageData* page = view ? view->GetPageData() : nullptr;
   for (int slot = kBackgroundSlot; slot <= kAskSlot; ++slot) {
     const auto index = static_cast<std::size_t>(slot);
@@ -100,28 +84,15 @@ CPVHPane::FontMetrics CPVHPane::Font(bool title) const {
 void CPVHPane::TakeUpSymbol() {
   const qel::CPaneData* data = GetPaneData();
   const tagQZIQuoteSymbol* quote = data && data->m_symbol[0] ? TessaryGetQuoteSymbol(data->m_symbol) : nullptr;
-  qel::SessionHost* host = qel::GetSessionHost();
-  const std::string previous = m_subscribedCode;
   m_pQuote = quote;
-  m_subscribedCode.clear();
-  if (quote) {
-    std::string_view name(quote->name, kNameBytes);
-    if (const std::size_t end = name.find('\0'); end != std::string_view::npos) name = name.substr(0, end);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    m_name.assign(name);
-    m_subscribedCode.assign(quote->code, 4);
-    if (host) host->SubscribeQuotes(quote->code, 1);
-  }
-  // The new hold first, so the same quote again is never let go between.
-  if (host && !previous.empty()) host->UnsubscribeQuotes(previous.c_str(), 1);
+  m_hold.Take(quote, true);
   if (!quote) return;
-  if (host && host->IsLoggedIn()) host->SendTickRequest(quote->code, 1, nullptr, 0);
+  m_name.assign(qel::QuoteNameBytes(*quote));
   m_nDecimals = quote->decimals;
   m_nPriceBase = quote->priceBase;
   const std::string_view status(quote->exchange, 4);
   m_nExchangeClass = status == "HKSE" ? 1 : status == "TWSE" || status == "OTCE" ? 2 : 0;
-  CPaneFrame* frame = GetFrame();
-  if (CPaneView* view = frame ? frame->GetView() : nullptr) {
+  if (CPaneView* view = GetView()) {
     std::string display;
     GetDisplayName(&display);
     view->SetSearchText(display, FALSE);

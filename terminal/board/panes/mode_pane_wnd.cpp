@@ -52,6 +52,11 @@ CModePaneWnd::~CModePaneWnd() = default;
 
 CPaneFrame* CModePaneWnd::GetFrame() const { return dynamic_cast<CPaneFrame*>(GetPaneFrame()); }
 
+CPaneView* CModePaneWnd::GetView() const {
+  CPaneFrame* frame = GetFrame();
+  return frame ? frame->GetView() : nullptr;
+}
+
 void CModePaneWnd::OnDocUpdate(void*, int hint, void*) {
   if (hint == kHintPalette) {
     platform::InvalidateRect(this);

@@ -11,13 +11,13 @@
 #include "bedrin/font_manager.h"
 #include "platform/string_table.h"
 #include "platform/window_dc.h"
+#include "qelboardcore/quote_hold.h"
 #include "qelboardcore/tick_records.h"
 #include "qelboarddraw/draw_helpers.h"
 #include "qelboarddraw/store_text.h"
 #include "qelres/strings.h"
 #include "qelshellcore/color_tables.h"
 #include "qelshellcore/quote_fields.h"
-#include "qelshellcore/session_host.h"
 #include "tessary/notify.h"
 #include "tessary/tessary.h"
 
@@ -37,7 +37,6 @@ constexpr const char kMinutesFailure[] = "CTSPane::PrepareData():PVolMinute: new
 constexpr const char kLiveMinutesFailure[] =
     "CTSPane::TSModeRealtimeDsp:PVolMinute: new Stru_MinTickRec[nTotalTick+5] Fails";
 
-constexpr int kTitleBytes = 32;
 constexpr int kScrollUnits = 32000;
 
 // The text cut to at most `cells` cells on a character boundary.
@@ -73,21 +72,11 @@ std::string FieldName(int id) {
   return name;
 }
 
-const bool g_classRegistered = [] {
-  RegisterTimeSalePane();
-  return true;
-}();
-
 }  // namespace
 
-void RegisterTimeSalePane() {
-  static const bool registered = platform::RegisterWindowClass(
-      CTSPane::kClassName, [](const platform::CreateParams& p) -> platform::WidgetWindow* { return new CTSPane(p); });
-  (void)registered;
-}
+void RegisterTimeSalePane() { RegisterPaneClass<CTSPane>(); }
 
 CTSPane::CTSPane(const platform::CreateParams& params) : CModePaneWnd(params) {
-  (void)g_classRegistered;
   qelres::RegisterProgramStrings();
   if (const qel::CPaneData* data = GetPaneData()) m_nTickMode = data->m_timeSalesTickMode == 1 ? 1 : 0;
   ApplyPageSettings();
@@ -100,29 +89,23 @@ CTSPane::CTSPane(const platform::CreateParams& params) : CModePaneWnd(params) {
   }
 }
 
-CTSPane::~CTSPane() {
-  // The pane's hold on its quote goes with it.
-  if (!m_subscribedCode.empty())
-    if (qel::SessionHost* host = qel::GetSessionHost()) host->UnsubscribeQuotes(m_subscribedCode.c_str(), 1);
-}
+// The pane's hold on its quote goes with it (m_hold).
+CTSPane::~CTSPane() = default;
 
 CQZGdiManager* CTSPane::Gdi() const {
-  CPaneFrame* frame = GetFrame();
-  CPaneView* view = frame ? frame->GetView() : nullptr;
+  CPaneView* view = GetView();
   return view ? view->GetGdiManager() : nullptr;
 }
 
 int CTSPane::LineSpacing() const {
-  CPaneFrame* frame = GetFrame();
-  CPaneView* view = frame ? frame->GetView() : nullptr;
+  CPaneView* view = GetView();
   const qel::CPageData* page = view ? view->GetPageData() : nullptr;
   return page ? std::max(page->m_lineSpacing, 0) : 0;
 }
 
 COLORREF CTSPane::Colour(int slot) const {
   if (m_printing) return qel::PrintColors()[static_cast<std::size_t>(slot)];
-  CPaneFrame* frame = GetFrame();
-  CPaneView* view = frame ? frame->GetView() : nullptr;
+  CPaneView* view = GetView();
   const qel::CPageData* page = view ? view->GetPageData() : nullptr;
   return page ? page->m_colorSet.m_colors[static_cast<std::size_t>(slot)] : 0;
 }
@@ -151,23 +134,11 @@ void CTSPane::ReloadSymbol() {
   const tagQZIQuoteSymbol* quote = data && data->m_symbol[0] ? TessaryGetQuoteSymbol(data->m_symbol) : nullptr;
   if (!quote) return;
   m_pQuote = quote;
-  std::string_view name(quote->name, kTitleBytes);
-  if (const std::size_t end = name.find('\0'); end != std::string_view::npos) name = name.substr(0, end);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  m_title.assign(name);
-
-  const std::string previous = m_subscribedCode;
-  m_subscribedCode.assign(data->m_symbol, strnlen(data->m_symbol, 4));
-  if (qel::SessionHost* host = qel::GetSessionHost()) {
-    // The new hold first, so the same quote again is never let go between.
-    host->SubscribeQuotes(quote->code, 1);
-    if (!previous.empty()) host->UnsubscribeQuotes(previous.c_str(), 1);
-    if (host->IsLoggedIn()) host->SendTickRequest(quote->code, 1, nullptr, 0);
-  }
+  m_title.assign(qel::QuoteNameBytes(*quote));
+  m_hold.Take(quote, true);
   m_window.SetCount(std::max(TessaryGetNumberOfQuoteTick(data->m_symbol), 0));
 
-  CPaneFrame* frame = GetFrame();
-  if (CPaneView* view = frame ? frame->GetView() : nullptr) {
+  if (CPaneView* view = GetView()) {
     std::string display;
     GetDisplayName(&display);
     view->SetSearchText(display, FALSE);

@@ -8,18 +8,12 @@
 
 #include "qelboardhistogram/pvh_axes.h"
 #include "qelboardhistogram/pvh_levels.h"
+#include "qelpanetest/pane_test_host.h"
 #include "qelshellcore/number_format.h"
 
 namespace {
 
-Stru_TickRec Tick(std::int32_t time, std::int32_t price, std::int32_t volume, std::uint8_t side) {
-  Stru_TickRec tick{};
-  tick.time = time;
-  tick.price = price;
-  tick.volume = volume;
-  tick.direction = side;
-  return tick;
-}
+using panetest::Tick;
 
 TEST(PVHLevels, ThreeTicksGiveTwoLevels) {
   CPVHLevels levels;

@@ -16,9 +16,6 @@ namespace {
 using namespace panetest;
 using platform::RECT;
 
-std::string Big5(const char* utf8) {
-  return platform::TextCodec::Instance().FromUtf8(platform::kTextModeBig5, utf8).value_or("?");
-}
 
 
 class HistogramPane : public ::testing::Test {
@@ -35,13 +32,7 @@ class HistogramPane : public ::testing::Test {
   }
 
   CPVHPane* Open(const char* code, platform::Size size = {420, 320}) {
-    EXPECT_TRUE(m_view.Build(size, {RECT{0, 0, size.cx, size.cy}}, code, qel::kPriceVolumeHistogramMode));
-    m_view.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_view));
-    auto* pane = dynamic_cast<CPVHPane*>(m_view.Frame(0)->GetPane());
-    EXPECT_NE(pane, nullptr);
-    if (pane) pane->repaint();
-    return pane;
+    return dynamic_cast<CPVHPane*>(m_view.Open(code, qel::kPriceVolumeHistogramMode, size));
   }
 
   // Trades spread over a few prices and both sides.

@@ -19,9 +19,6 @@ namespace {
 using namespace panetest;
 using platform::RECT;
 
-std::string Big5(const char* utf8) {
-  return platform::TextCodec::Instance().FromUtf8(platform::kTextModeBig5, utf8).value_or("?");
-}
 
 class TimeSalePane : public ::testing::Test {
  protected:
@@ -35,13 +32,7 @@ class TimeSalePane : public ::testing::Test {
   }
 
   CTSPane* Open(const char* code, platform::Size size = {520, 300}) {
-    EXPECT_TRUE(m_view.Build(size, {RECT{0, 0, size.cx, size.cy}}, code, qel::kTimeSalesMode));
-    m_view.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_view));
-    auto* pane = dynamic_cast<CTSPane*>(m_view.Frame(0)->GetPane());
-    EXPECT_NE(pane, nullptr);
-    if (pane) pane->repaint();
-    return pane;
+    return dynamic_cast<CTSPane*>(m_view.Open(code, qel::kTimeSalesMode, size));
   }
 
   // Ticks a minute apart from 10:00, sides by turn.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/export.h"
+#include "qelboardcore/quote_hold.h"
 #include "qelboarddraw/scales.h"
 #include "qelboardhistogram/pvh_axes.h"
 #include "qelboardhistogram/pvh_levels.h"
@@ -89,7 +90,7 @@ class QZ_EXPORT CPVHPane : public CModePaneWnd {
   bool DrawNewTick(const Stru_TickRec& tick);
 
   const tagQZIQuoteSymbol* m_pQuote = nullptr;
-  std::string m_subscribedCode;
+  qel::CQuoteHold m_hold;
   std::string m_name;  // the store's bytes, trailing blanks gone
   int m_nDecimals = 0;
   int m_nPriceBase = 10;

@@ -99,6 +99,8 @@ class QZ_EXPORT CModePaneWnd : public CQZModePaneWnd {
 
   qel::CPaneData* GetPaneData() const { return static_cast<qel::CPaneData*>(m_pCreateParam); }
   CPaneFrame* GetFrame() const;
+  // The board view the pane's frame stands in, or null.
+  CPaneView* GetView() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -113,6 +115,14 @@ class QZ_EXPORT CModePaneWnd : public CQZModePaneWnd {
 
   platform::CPalette m_palette;
 };
+
+// Registers a pane kind's window class under its class name; again does nothing.
+template <class Pane>
+void RegisterPaneClass() {
+  static const bool registered = platform::RegisterWindowClass(
+      Pane::kClassName, [](const platform::CreateParams& p) -> platform::WidgetWindow* { return new Pane(p); });
+  (void)registered;
+}
 
 class QZ_EXPORT CPaneFrame : public CQZPaneFrame {
  public:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/export.h"
+#include "qelboardcore/quote_hold.h"
 #include "qelboardpanes/pane_frame.h"
 #include "qelboardtimesale/ts_window.h"
 #include "tessary/symbol_records.h"
@@ -62,7 +63,7 @@ class QZ_EXPORT CTSPane : public CModePaneWnd {
   int GetTickMode() const { return m_nTickMode; }
   int GetScrollScale() const { return m_nScrollScale; }
   const tagQZIQuoteSymbol* GetQuote() const { return m_pQuote; }
-  const std::string& GetSubscribedCode() const { return m_subscribedCode; }
+  const std::string& GetSubscribedCode() const { return m_hold.Code(); }
 
  protected:
   platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
@@ -87,7 +88,7 @@ class QZ_EXPORT CTSPane : public CModePaneWnd {
   void SetTickMode(int mode);
   void DrawNewLines(int firstEntry, int lastEntry);
 
-  std::string m_subscribedCode;
+  qel::CQuoteHold m_hold;
   int m_nTopMargin = 0;
   int m_nColumnWidth = 0;
   int m_nColumnGap = 0;

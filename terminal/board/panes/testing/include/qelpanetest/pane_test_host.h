@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPaintEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -28,10 +29,12 @@
 #include "corlette/feed_records.h"
 #include "corlette/field_ids.h"
 #include "larkwin/split_wnd.h"
+#include "platform/text_codec.h"
 #include "platform/widget_window.h"
 #include "platform/window_dc.h"
 #include "platform/window_messages.h"
 #include "qelboardpanes/pane_frame.h"
+#include "qelpanetest/build_panes.h"
 #include "qelsession/subscriptions.h"
 #include "qelshellcore/session_host.h"
 #include "qelshellcore/symbol_index.h"
@@ -103,25 +106,18 @@ class TestView final : public QWidget, public platform::WidgetWindow, public CPa
     m_gdi.Init();
   }
   bool Build(platform::Size size, std::initializer_list<platform::RECT> rects, const char* symbol, int mode) {
-    while (m_page.GetPaneCount() < static_cast<int>(rects.size())) {
-      auto pane = std::make_unique<qel::CPaneData>();
-      std::strncpy(pane->m_symbol, symbol, 4);
-      pane->m_mode = mode;
-      m_page.InsertPane(-1, std::move(pane));
-    }
-    resize(size.cx, size.cy);
-    m_split->setGeometry(0, 0, size.cx, size.cy);
-    CArea area;
-    area.m_size = size;
-    std::vector<std::intptr_t> params;
-    for (const platform::RECT& rect : rects) {
-      area.m_rcPanes[area.m_nPanes] = rect;
-      params.push_back(reinterpret_cast<std::intptr_t>(m_page.GetPane(area.m_nPanes)));
-      ++area.m_nPanes;
-    }
-    const bool built = m_split->CreatePanes(area, params.data(), CPaneFrame::kClassName);
+    const bool built = BuildPanes(this, m_split, m_page, size, rects, symbol, mode);
     if (built && Frame(0)) m_active = Frame(0);
     return built;
+  }
+  // One pane of the kind on the symbol filling the view, shown and painted.
+  QWidget* Open(const char* symbol, int mode, platform::Size size) {
+    if (!Build(size, {platform::RECT{0, 0, size.cx, size.cy}}, symbol, mode) || !Frame(0)) return nullptr;
+    show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
+    QWidget* pane = Frame(0)->GetPane();
+    if (pane) pane->repaint();
+    return pane;
   }
   CPaneFrame* Frame(int index) const { return dynamic_cast<CPaneFrame*>(m_split->GetPane(index)); }
 
@@ -154,6 +150,11 @@ class TestView final : public QWidget, public platform::WidgetWindow, public CPa
   // The rest of the main frame's messages (a feed connection's), when set.
   std::function<bool(platform::UINT, platform::WPARAM, platform::LPARAM)> m_messageHook;
 };
+
+// A name in the store's bytes.
+inline std::string Big5(const char* utf8) {
+  return platform::TextCodec::Instance().FromUtf8(platform::kTextModeBig5, utf8).value_or("?");
+}
 
 template <std::size_t N>
 void Fill(char (&field)[N], std::string_view text) {

@@ -5,8 +5,6 @@
 // the store on the simulator's symbol database, and the session host's
 // request texts sent on to the simulator.
 
-#include <QTest>
-
 #include <memory>
 #include <string>
 
@@ -52,13 +50,7 @@ class SimulatorRoad {
     m_feed.Stop();
   }
 
-  // One pane of the kind on the quote, shown.
-  QWidget* Open(const char* code, int mode, platform::Size size = {560, 320}) {
-    EXPECT_TRUE(m_view.Build(size, {platform::RECT{0, 0, size.cx, size.cy}}, code, mode));
-    m_view.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_view));
-    return m_view.Frame(0) ? m_view.Frame(0)->GetPane() : nullptr;
-  }
+  QWidget* Open(const char* code, int mode, platform::Size size = {560, 320}) { return m_view.Open(code, mode, size); }
 
   feedsim::Scenario m_scenario;
   std::unique_ptr<feedsim::Server> m_server;
