@@ -124,6 +124,25 @@ TEST_F(HistogramPane, ANewTradeDrawsItsBarsAndTitleAloneAndMatchesAFullPaint) {
   EXPECT_GE(pane->GetPriceScale().m_topValue, 14000);
 }
 
+TEST_F(HistogramPane, AHiddenPaneFollowsTradesAndAsksForNothing) {
+  SendTickHistory("0005", Spread());
+  CPVHPane* pane = Open("0005");
+  ASSERT_NE(pane, nullptr);
+  const std::size_t hpt = m_session.Texts("HPT").size();
+  m_view.Frame(0)->hide();
+  for (int i = 0; i < 30; ++i) SendTrade("0005", LocalTime(11, 0, i), 1200 + 10 * (i % 9), 500 + 40 * i);
+  EXPECT_EQ(m_session.Texts("HPT").size(), hpt);
+  m_view.Frame(0)->show();
+  pane->repaint();
+  EXPECT_EQ(pane->GetProcessedTicks(), TessaryGetNumberOfQuoteTick("0005"));
+  std::int64_t total = 0;
+  for (const PVHFileRec& level : pane->Levels().Levels()) total += level.totalVolume;
+  std::int64_t expected = 0;
+  for (const Stru_TickRec& tick : Spread()) expected += tick.volume;
+  for (int i = 0; i < 30; ++i) expected += 500 + 40 * i;
+  EXPECT_EQ(total, expected);
+}
+
 TEST_F(HistogramPane, AQuoteWithoutTicksAndAFractionQuote) {
   CPVHPane* index = Open("NIXI");
   ASSERT_NE(index, nullptr);

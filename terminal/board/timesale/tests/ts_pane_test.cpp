@@ -138,6 +138,21 @@ TEST_F(TimeSalePane, AFullWindowMovesOnAColumnAndTheKeysPage) {
   EXPECT_EQ(pane->Window().Last(), capacity * 3 + 1 - rows);
 }
 
+TEST_F(TimeSalePane, AHiddenPaneFollowsTradesAndAsksForNothing) {
+  SendTickHistory("0005", Ticks(3));
+  CTSPane* pane = Open("0005", {520, 200});
+  ASSERT_NE(pane, nullptr);
+  const int capacity = pane->Window().Capacity();
+  const std::size_t hpt = m_session.Texts("HPT").size();
+  m_view.Frame(0)->hide();
+  for (int i = 0; i < capacity + 5; ++i) SendTrade("0005", LocalTime(11, 0, i), 12000 + i, 100 + i);
+  EXPECT_EQ(m_session.Texts("HPT").size(), hpt);
+  m_view.Frame(0)->show();
+  pane->repaint();
+  EXPECT_EQ(pane->Window().Last(), TessaryGetNumberOfQuoteTick("0005") - 1);
+  EXPECT_EQ(pane->Window().Entry(pane->Window().Shown()).price, 12000 + capacity + 4);
+}
+
 TEST_F(TimeSalePane, APrintDrawsBlackOnWhiteAndAsksTheServerForNothing) {
   SendTickHistory("0005", Ticks(12));
   CTSPane* pane = Open("0005");
