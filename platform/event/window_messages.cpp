@@ -8,8 +8,11 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 
@@ -58,8 +61,11 @@ struct WindowEntry {
 };
 
 std::recursive_mutex g_mutex;
-std::map<HWND, WindowEntry> g_windows;
+std::unordered_map<HWND, WindowEntry> g_windows;
 HWND g_nextHandle = 1;
+// Raised whenever a window comes, goes or changes its parent, so a broadcast
+// over a tree taken earlier knows whether that tree still stands.
+std::atomic<std::uint64_t> g_treeGeneration{0};
 
 thread_local Dispatcher* t_dispatcher = nullptr;  // this thread's, once it has windows
 
@@ -122,6 +128,7 @@ MessageWindow::MessageWindow(HWND parent) {
   m_hwnd = g_nextHandle++;
   if (g_nextHandle == 0) g_nextHandle = 1;
   g_windows[m_hwnd] = WindowEntry{this, 0, dispatcher, {}, {}};
+  g_treeGeneration.fetch_add(1, std::memory_order_relaxed);
   SetParentHwnd(parent);
 }
 
@@ -140,6 +147,7 @@ void MessageWindow::DestroyHandle() {
       if (childEntry != g_windows.end()) childEntry->second.parent = 0;
     }
     g_windows.erase(it);
+    g_treeGeneration.fetch_add(1, std::memory_order_relaxed);
   }
   for (auto& [id, timer] : timers) Retire(std::move(timer));
 }
@@ -156,6 +164,7 @@ void MessageWindow::SetParentHwnd(HWND parent) {
   if (it == g_windows.end()) return;
   Unlink(m_hwnd, it->second.parent);
   it->second.parent = 0;
+  g_treeGeneration.fetch_add(1, std::memory_order_relaxed);
   auto parentEntry = g_windows.find(parent);
   if (parent == m_hwnd || parentEntry == g_windows.end()) return;
   it->second.parent = parent;
@@ -191,14 +200,89 @@ std::vector<HWND> GetChildWindows(HWND hwnd) {
   return it == g_windows.end() ? std::vector<HWND>{} : it->second.children;
 }
 
-void SendMessageToDescendants(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool deep) {
-  // The list is taken afresh for each window, since a handler may create or
-  // destroy windows.
+namespace {
+
+// A window's descendants as they stood at one moment: each node's children
+// sit together, in creation order.
+struct TreeNode {
+  HWND hwnd;
+  MessageWindow* window;
+  Dispatcher* dispatcher;
+  std::size_t firstChild = 0;
+  std::size_t childCount = 0;
+};
+
+std::vector<TreeNode> TakeTree(HWND root, bool deep, std::uint64_t* generation) {
+  std::lock_guard lock(g_mutex);
+  *generation = g_treeGeneration.load(std::memory_order_relaxed);
+  std::vector<TreeNode> tree{{root, nullptr, nullptr}};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    if (i > 0 && !deep) break;
+    auto it = g_windows.find(tree[i].hwnd);
+    if (it == g_windows.end()) continue;
+    tree[i].firstChild = tree.size();
+    tree[i].childCount = it->second.children.size();
+    for (HWND child : it->second.children) {
+      const WindowEntry& entry = g_windows.at(child);
+      tree.push_back({child, entry.window, entry.dispatcher.data()});
+    }
+  }
+  return tree;
+}
+
+void SendToChildrenAfresh(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool deep) {
   for (HWND child : GetChildWindows(hwnd)) {
     if (!IsWindow(child)) continue;
     SendMessage(child, message, wParam, lParam);
-    if (deep) SendMessageToDescendants(child, message, wParam, lParam, true);
+    if (deep) SendToChildrenAfresh(child, message, wParam, lParam, true);
   }
+}
+
+// Each window's children are those it had when the broadcast reached it,
+// since a handler may create or destroy windows. While no window came or
+// went, the tree taken at the start says exactly that and the calls go
+// straight to the windows; after a change every step looks again.
+void SendToChildren(const std::vector<TreeNode>& tree, std::size_t node, std::uint64_t generation,
+                    const Dispatcher* self, UINT message, WPARAM wParam, LPARAM lParam, bool deep) {
+  const TreeNode& parent = tree[node];
+  for (std::size_t i = parent.firstChild; i < parent.firstChild + parent.childCount; ++i) {
+    const TreeNode& child = tree[i];
+    if (g_treeGeneration.load(std::memory_order_relaxed) == generation && child.dispatcher == self &&
+        self != nullptr) {
+      child.window->WindowProc(message, wParam, lParam);
+    } else {
+      if (!IsWindow(child.hwnd)) continue;
+      SendMessage(child.hwnd, message, wParam, lParam);
+    }
+    if (!deep) continue;
+    if (g_treeGeneration.load(std::memory_order_relaxed) == generation)
+      SendToChildren(tree, i, generation, self, message, wParam, lParam, true);
+    else
+      SendToChildrenAfresh(child.hwnd, message, wParam, lParam, true);
+  }
+}
+
+}  // namespace
+
+void SendMessageToDescendants(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool deep) {
+  // The main frame hands every store notice to all its windows; the tree is
+  // taken again only after a window came or went.
+  struct Taken {
+    HWND root = 0;
+    bool deep = false;
+    std::uint64_t generation = 0;
+    std::shared_ptr<const std::vector<TreeNode>> tree;
+  };
+  thread_local Taken last;
+  if (!last.tree || last.root != hwnd || last.deep != deep ||
+      last.generation != g_treeGeneration.load(std::memory_order_relaxed)) {
+    std::uint64_t generation = 0;
+    auto tree = std::make_shared<const std::vector<TreeNode>>(TakeTree(hwnd, deep, &generation));
+    last = Taken{hwnd, deep, generation, std::move(tree)};
+  }
+  // A handler's own broadcast may replace the one remembered.
+  const std::shared_ptr<const std::vector<TreeNode>> tree = last.tree;
+  SendToChildren(*tree, 0, last.generation, t_dispatcher, message, wParam, lParam, deep);
 }
 
 UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs) {

@@ -293,8 +293,11 @@ BOOL CWnd::Attach(HWND hwnd) {
   if (GetSafeHwnd() != 0 || !WidgetWindow::FromHandle(hwnd)) return FALSE;
   m_hWnd = hwnd;
   m_created = false;
+  PreSubclassWindow();
   return TRUE;
 }
+
+void CWnd::PreSubclassWindow() {}
 
 HWND CWnd::Detach() {
   const HWND hwnd = GetSafeHwnd();

@@ -130,10 +130,9 @@ double PriceToDouble(int price, int priceBase, int decimals) {
   }
 }
 
-int ParsePrice(std::string_view text, int priceBase, int decimals) {
-  if (priceBase != 10) return 0;
+std::optional<int> ReadScaledPrice(std::string_view text, int decimals) {
   double number = 0;
-  if (!ParseNumber(text, &number)) return -1;
+  if (!ParseNumber(text, &number)) return std::nullopt;
   DecimalText decimal = *ScanDecimal(text);
 
   // Exactly: drop the digits past the decimals, then scale what is left.
@@ -146,13 +145,18 @@ int ParsePrice(std::string_view text, int priceBase, int decimals) {
   }
   while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
   if (digits.empty()) return 0;
-  if (static_cast<long>(digits.size()) + shift > 10) return -1;
+  if (static_cast<long>(digits.size()) + shift > 10) return std::nullopt;
   std::int64_t magnitude = 0;
   for (char c : digits) magnitude = magnitude * 10 + (c - '0');
   for (long i = 0; i < shift; ++i) magnitude *= 10;
   const std::int64_t result = decimal.negative ? -magnitude : magnitude;
-  if (result > INT32_MAX || result < INT32_MIN) return -1;
+  if (result > INT32_MAX || result < INT32_MIN) return std::nullopt;
   return static_cast<int>(result);
+}
+
+int ParsePrice(std::string_view text, int priceBase, int decimals) {
+  if (priceBase != 10) return 0;
+  return ReadScaledPrice(text, decimals).value_or(-1);
 }
 
 }  // namespace qel

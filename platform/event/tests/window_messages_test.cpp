@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -114,6 +115,37 @@ TEST(WindowMessages, DescendantsReceiveParentsFirstInCreationOrder) {
   order.clear();
   SendMessageToDescendants(root.GetSafeHwnd(), WM_USER, 0, 0, false);
   EXPECT_EQ(order, (std::vector<HWND>{a.GetSafeHwnd(), b.GetSafeHwnd()}));
+}
+
+TEST(WindowMessages, DescendantsMadeOrDestroyedByAHandlerDuringTheBroadcast) {
+  // A window's children are those it has when the broadcast reaches it.
+  RecordingWindow root;
+  RecordingWindow a(root.GetSafeHwnd());
+  RecordingWindow a1(a.GetSafeHwnd());
+  RecordingWindow b(root.GetSafeHwnd());
+  auto c = std::make_unique<RecordingWindow>(root.GetSafeHwnd());
+  std::unique_ptr<RecordingWindow> b1, d;
+  std::vector<HWND> order;
+  auto record = [&order](RecordingWindow& w) {
+    const HWND h = w.GetSafeHwnd();
+    w.onMessage = [&order, h](UINT, WPARAM) { order.push_back(h); };
+  };
+  for (RecordingWindow* w : {&a1, &b, c.get()}) record(*w);
+  a.onMessage = [&](UINT, WPARAM) {
+    order.push_back(a.GetSafeHwnd());
+    b1 = std::make_unique<RecordingWindow>(b.GetSafeHwnd());  // b not reached yet: it gets one
+    d = std::make_unique<RecordingWindow>(root.GetSafeHwnd());  // root's list was taken: not reached
+    record(*b1);
+    record(*d);
+    c.reset();
+  };
+  SendMessageToDescendants(root.GetSafeHwnd(), WM_USER, 0, 0);
+  EXPECT_EQ(order, (std::vector<HWND>{a.GetSafeHwnd(), a1.GetSafeHwnd(), b.GetSafeHwnd(), b1->GetSafeHwnd()}));
+
+  order.clear();
+  a.onMessage = nullptr;
+  SendMessageToDescendants(root.GetSafeHwnd(), WM_USER, 0, 0);
+  EXPECT_EQ(order, (std::vector<HWND>{a1.GetSafeHwnd(), b.GetSafeHwnd(), b1->GetSafeHwnd(), d->GetSafeHwnd()}));
 }
 
 TEST(WindowMessages, TimersTickByIdUntilKilled) {

@@ -13,6 +13,7 @@
 #include "feedsim/server.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/widget_window.h"
 #include "qelapp/main_frame.h"
 #include "tessary/notify.h"
 
@@ -43,6 +44,7 @@ class FrameLoopTest : public ::testing::Test {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     m_address = name.find("Burst") != std::string::npos ? "127.0.18.1"
                 : name.find("Cut") != std::string::npos ? "127.0.18.2"
+                : name.find("Sibling") != std::string::npos ? "127.0.18.4"
                                                          : "127.0.18.3";
     feedsim::ServerOptions options;
     options.address = m_address;
@@ -132,6 +134,35 @@ TEST_F(FrameLoopTest, AStopAndStartKeepTheFlashesAndTheFrameLoopRunsOn) {
   clock.Advance(std::chrono::seconds(3));
   ASSERT_TRUE(PumpUntil([&] { return board->m_flashEnds > 0; }, 3000));
   EXPECT_EQ(board->m_flashEnds, 1);
+}
+
+TEST_F(FrameLoopTest, AQuoteHandlerMayDestroyASiblingWhileTheNoticeGoesRound) {
+  TestView* board = View(0);
+  TestView* portfolio = View(1);
+  ASSERT_NE(board, nullptr);
+  ASSERT_NE(portfolio, nullptr);
+  // Two plain windows after the board view under its frame; the view's
+  // handler destroys both while the notice is being handed round.
+  const platform::HWND parent = board->GetParent()->GetSafeHwnd();
+  const platform::RECT rect{0, 0, 10, 10};
+  platform::HWND siblings[2];
+  for (platform::HWND& sibling : siblings) {
+    sibling = platform::CreateWindowOfClass(nullptr, "", platform::WS_CHILD, rect, parent, 0);
+    ASSERT_NE(sibling, 0u);
+  }
+  int destroyed = 0;
+  board->m_onQuote = [&](TestView*) {
+    for (platform::HWND sibling : siblings)
+      if (platform::IsWindow(sibling) && platform::DestroyWindow(sibling)) ++destroyed;
+  };
+  ASSERT_TRUE(Send("HP9" + kUser + "+0001+HSKI"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::count(portfolio->m_quoteCodes.begin(), portfolio->m_quoteCodes.end(), QIN_QUOTE) > 1;
+  }));
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_FALSE(platform::IsWindow(siblings[0]));
+  EXPECT_GT(std::count(board->m_quoteCodes.begin(), board->m_quoteCodes.end(), QIN_QUOTE), 1)
+      << "the notices go on to the views after the siblings went";
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ class QZ_EXPORT CWnd : public CCmdTarget {
                         UINT id);
   // Takes a window built by a derived class as its own, as Create does.
   BOOL CreateFromWindow(WidgetWindow* window);
-  // Wraps an existing window without taking its messages or its ownership.
+  // Wraps an existing window without taking its messages or its ownership;
+  // PreSubclassWindow then lets a derived class fit the control out.
   BOOL Attach(HWND hwnd);
   HWND Detach();
   BOOL DestroyWindow();
@@ -168,6 +169,8 @@ class QZ_EXPORT CWnd : public CCmdTarget {
   // The window is gone (its widget was deleted); the object forgets it.
   // Views and frames delete themselves here.
   virtual void PostNcDestroy();
+  // After Attach: the window is this object's.
+  virtual void PreSubclassWindow();
 
  private:
   friend class WidgetWindow;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <optional>
 #include <string_view>
 
 #include "platform/decimal_text.h"
@@ -37,6 +38,10 @@ QZ_EXPORT double PriceToDouble(int price, int priceBase, int decimals);
 // 115) and truncated toward zero past the decimals; 0 when the price base is
 // not 10; -1 when the text is no number or the price does not fit 32 bits.
 QZ_EXPORT int ParsePrice(std::string_view text, int priceBase, int decimals);
+// The same reading as a value of its own: the typed number times the scale of
+// the decimals, exactly, truncated toward zero; nothing when the text is no
+// number or the price does not fit 32 bits ("-0.01" at 2 decimals is -1).
+QZ_EXPORT std::optional<int> ReadScaledPrice(std::string_view text, int decimals);
 
 // The platform's strict number reading, see decimal_text.h.
 using platform::ParseNumber;
