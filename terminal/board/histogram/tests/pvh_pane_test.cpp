@@ -143,6 +143,19 @@ TEST_F(HistogramPane, AHiddenPaneFollowsTradesAndAsksForNothing) {
   EXPECT_EQ(total, expected);
 }
 
+TEST_F(HistogramPane, ANewTradingDayBuildsItAgain) {
+  SendTickHistory("0005", Spread());
+  CPVHPane* pane = Open("0005");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_FALSE(pane->Levels().IsEmpty());
+  SendFields("0005", LocalTime(9, 0, 0, 2), {{FID_NEWDAY, 0}});
+  EXPECT_TRUE(pane->Levels().IsEmpty());
+  EXPECT_EQ(pane->GetProcessedTicks(), 0);
+  SendTrade("0005", LocalTime(9, 30, 0, 2), 1300, 300);
+  ASSERT_EQ(pane->Levels().Levels().size(), 1u);
+  EXPECT_EQ(pane->Levels().Levels()[0].price, 1300);
+}
+
 TEST_F(HistogramPane, AQuoteWithoutTicksAndAFractionQuote) {
   CPVHPane* index = Open("NIXI");
   ASSERT_NE(index, nullptr);

@@ -153,6 +153,19 @@ TEST_F(TimeSalePane, AHiddenPaneFollowsTradesAndAsksForNothing) {
   EXPECT_EQ(pane->Window().Entry(pane->Window().Shown()).price, 12000 + capacity + 4);
 }
 
+TEST_F(TimeSalePane, ANewTradingDayEmptiesTheWindow) {
+  SendTickHistory("0005", Ticks(8));
+  CTSPane* pane = Open("0005");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(pane->Window().Shown(), 8);
+  SendFields("0005", LocalTime(9, 0, 0, 2), {{FID_NEWDAY, 0}});
+  EXPECT_EQ(TessaryGetNumberOfQuoteTick("0005"), 0);
+  EXPECT_EQ(pane->Window().Shown(), 0);
+  SendTrade("0005", LocalTime(9, 30, 0, 2), 12100, 300);
+  EXPECT_EQ(pane->Window().Shown(), 1);
+  EXPECT_EQ(BackBuffer(pane), FullRepaint(pane));
+}
+
 TEST_F(TimeSalePane, APrintDrawsBlackOnWhiteAndAsksTheServerForNothing) {
   SendTickHistory("0005", Ticks(12));
   CTSPane* pane = Open("0005");
