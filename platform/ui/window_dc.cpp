@@ -41,6 +41,8 @@ BackBufferFilter* FilterOf(const QWidget* widget) {
   return nullptr;
 }
 
+QRect QRectOf(const RECT& rect) { return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)); }
+
 }  // namespace
 
 WindowBackBuffer::WindowBackBuffer(QWidget* widget) : m_widget(widget) { FitWidget(); }
@@ -70,15 +72,14 @@ void WindowBackBuffer::FitWidget() {
 }
 
 void WindowBackBuffer::Show(const QRegion& region) {
+  // Only the parts asked for: a line drawn alone costs a line, not the window.
   QPainter painter(m_widget);
-  painter.setClipRegion(region);
-  painter.drawImage(0, 0, m_image);
+  for (const QRect& rect : region) painter.drawImage(rect.topLeft(), m_image, rect);
 }
 
 void InvalidateRect(QWidget* widget, const RECT* rect) {
   if (!widget) return;
-  const QRect area = rect ? QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1))
-                          : widget->rect();
+  const QRect area = rect ? QRectOf(*rect) : widget->rect();
   if (BackBufferFilter* filter = FilterOf(widget)) filter->m_buffer.m_invalid += area;
   widget->update(area);
 }
@@ -98,16 +99,24 @@ CPaintDC::~CPaintDC() {
   m_buffer->Show(m_region);
 }
 
-CClientDC::CClientDC(QWidget* widget) : CDC(), m_buffer(WindowBackBuffer::Of(widget)) {
+CClientDC::CClientDC(QWidget* widget, const RECT* drawn) : CDC(), m_buffer(WindowBackBuffer::Of(widget)) {
   Begin(&m_buffer->Image(), nullptr);
   SetColourWidget(widget);
+  if (drawn) AddDrawn(*drawn);
 }
+
+void CClientDC::AddDrawn(const RECT& rect) { m_drawn += QRectOf(rect) & m_buffer->Widget()->rect(); }
 
 CClientDC::~CClientDC() {
   End();
   QWidget* widget = m_buffer->Widget();
-  m_buffer->m_shown += widget->rect();
-  widget->update();
+  if (m_drawn.isEmpty()) {
+    m_buffer->m_shown += widget->rect();
+    widget->update();
+    return;
+  }
+  m_buffer->m_shown += m_drawn;
+  widget->repaint(m_drawn);
 }
 
 }  // namespace platform

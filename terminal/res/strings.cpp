@@ -9,6 +9,7 @@
 #include "platform/string_table.h"
 #include "session_strings.h"
 #include "shell_strings.h"
+#include "tick_pane_strings.h"
 
 namespace qelres {
 namespace {
@@ -90,6 +91,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(kPaneStrings);
     platform::ProgramModule().AddStrings(BoardStrings());
     platform::ProgramModule().AddStrings(QuoteStrings());
+    platform::ProgramModule().AddStrings(TickPaneStrings());
   });
 }
 

@@ -52,6 +52,11 @@ CModePaneWnd::~CModePaneWnd() = default;
 
 CPaneFrame* CModePaneWnd::GetFrame() const { return dynamic_cast<CPaneFrame*>(GetPaneFrame()); }
 
+CPaneView* CModePaneWnd::GetView() const {
+  CPaneFrame* frame = GetFrame();
+  return frame ? frame->GetView() : nullptr;
+}
+
 void CModePaneWnd::OnDocUpdate(void*, int hint, void*) {
   if (hint == kHintPalette) {
     platform::InvalidateRect(this);
@@ -119,7 +124,7 @@ BOOL CModePaneWnd::IsActivePane() const {
 
 void CModePaneWnd::paintEvent(QPaintEvent* event) {
   platform::CPaintDC dc(this, event);
-  EraseBackground(&dc, nullptr, static_cast<platform::COLORREF>(-1));
+  EraseBackground(&dc, nullptr, GetBackgroundColour());
   RealizePalette(&dc);
   Draw(&dc);
   ReleasePalette(&dc);
@@ -133,6 +138,13 @@ void CModePaneWnd::keyPressEvent(QKeyEvent* event) {
     const UINT shift = (event->modifiers() & Qt::ShiftModifier) || event->key() == Qt::Key_Backtab ? 0x100 : 0;
     if (frame->OnPaneKey(platform::WM_KEYDOWN, static_cast<UINT>(key), repeat, flags | shift)) return;
   }
+  ForwardTypedText(event);
+}
+
+void CModePaneWnd::ForwardTypedText(QKeyEvent* event) {
+  CPaneFrame* frame = GetFrame();
+  const UINT repeat = static_cast<UINT>(std::max(event->count(), 1));
+  const UINT flags = event->isAutoRepeat() ? 0x4000 : 0;
   const QString text = event->text();
   if (text.isEmpty()) {
     QWidget::keyPressEvent(event);

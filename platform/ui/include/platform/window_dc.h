@@ -64,13 +64,17 @@ class QZ_EXPORT CPaintDC : public CDC {
 };
 
 // Outside painting: draws into the window's buffer and has it shown as it is.
+// A context told what it drew (the rectangle given or added) shows only that,
+// at once, when it goes; otherwise the whole window at its next paint.
 class QZ_EXPORT CClientDC : public CDC {
  public:
-  explicit CClientDC(QWidget* widget);
+  explicit CClientDC(QWidget* widget, const RECT* drawn = nullptr);
   ~CClientDC() override;
+  void AddDrawn(const RECT& rect);
 
  private:
   WindowBackBuffer* m_buffer;
+  QRegion m_drawn;
 };
 
 }  // namespace platform

@@ -23,6 +23,7 @@
 #include "platform/widget_window.h"
 #include "platform/window_messages.h"
 #include "qelboardpanes/pane_frame.h"
+#include "qelpanetest/build_panes.h"
 #include "qelshellcore/symbol_index.h"
 #include "tessary/tessary.h"
 
@@ -37,23 +38,7 @@ class TestHost final : public QWidget, public platform::WidgetWindow, public CPa
   // One frame per rectangle, each on a pane of the page.
   bool Build(platform::Size size, std::initializer_list<platform::RECT> rects, const char* symbol = "",
              int mode = 0) {
-    while (m_page.GetPaneCount() < static_cast<int>(rects.size())) {
-      auto pane = std::make_unique<qel::CPaneData>();
-      std::strncpy(pane->m_symbol, symbol, 4);
-      pane->m_mode = mode;
-      m_page.InsertPane(-1, std::move(pane));
-    }
-    resize(size.cx, size.cy);
-    m_split->setGeometry(0, 0, size.cx, size.cy);
-    CArea area;
-    area.m_size = size;
-    std::vector<std::intptr_t> params;
-    for (const platform::RECT& rect : rects) {
-      area.m_rcPanes[area.m_nPanes] = rect;
-      params.push_back(reinterpret_cast<std::intptr_t>(m_page.GetPane(area.m_nPanes)));
-      ++area.m_nPanes;
-    }
-    return m_split->CreatePanes(area, params.data(), CPaneFrame::kClassName);
+    return BuildPanes(this, m_split, m_page, size, rects, symbol, mode);
   }
   CPaneFrame* Frame(int index) const { return dynamic_cast<CPaneFrame*>(m_split->GetPane(index)); }
 

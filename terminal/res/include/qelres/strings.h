@@ -54,6 +54,14 @@ inline constexpr std::uint32_t kPaneMenuOption = 14008;
 inline constexpr std::uint32_t kQuoteMenuInsert = 23200;
 inline constexpr std::uint32_t kQuoteMenuDeleteSymbol = 23201;
 inline constexpr std::uint32_t kQuoteMenuAlert = 23202;
+// The tick panes: the histogram's title and its last trade by side (none,
+// at the bid, at the ask), the time-and-sales heading by tick mode.
+inline constexpr std::uint32_t kHistogramTitle = 12914;
+inline constexpr std::uint32_t kHistogramTrade = 12921;
+inline constexpr std::uint32_t kHistogramTradeBid = 12922;
+inline constexpr std::uint32_t kHistogramTradeAsk = 12923;
+inline constexpr std::uint32_t kTimeSaleTicks = 12924;
+inline constexpr std::uint32_t kTimeSaleMinutes = 12925;
 
 // Texts of the shell's small dialogs: the wait dialog (210) and the system
 // warning (218).

@@ -96,13 +96,19 @@ class QZ_EXPORT CModePaneWnd : public CQZModePaneWnd {
   // colour slot 0 of the page when it is -1; FALSE when there is no brush.
   BOOL EraseBackground(platform::CDC* dc, const platform::RECT* rect, platform::COLORREF colour);
   BOOL IsActivePane() const;
+  // What painting erases with: -1 for colour slot 0 of the page.
+  virtual platform::COLORREF GetBackgroundColour() const { return static_cast<platform::COLORREF>(-1); }
 
   qel::CPaneData* GetPaneData() const { return static_cast<qel::CPaneData*>(m_pCreateParam); }
   CPaneFrame* GetFrame() const;
+  // The board view the pane's frame stands in, or null.
+  CPaneView* GetView() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The key's text as a character to the frame, else to the search box.
+  void ForwardTypedText(QKeyEvent* event);
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   // Tab goes to the frame's key routing, not to the focus chain.
@@ -111,6 +117,14 @@ class QZ_EXPORT CModePaneWnd : public CQZModePaneWnd {
 
   platform::CPalette m_palette;
 };
+
+// Registers a pane kind's window class under its class name; again does nothing.
+template <class Pane>
+void RegisterPaneClass() {
+  static const bool registered = platform::RegisterWindowClass(
+      Pane::kClassName, [](const platform::CreateParams& p) -> platform::WidgetWindow* { return new Pane(p); });
+  (void)registered;
+}
 
 class QZ_EXPORT CPaneFrame : public CQZPaneFrame {
  public:
