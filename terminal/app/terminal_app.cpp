@@ -22,7 +22,9 @@
 #include "qelapp/child_frame.h"
 #include "qelapp/main_frame.h"
 #include "platform/command_ids.h"
+#include "qelboardhistogram/pvh_pane.h"
 #include "qelboardquote/quote_pane.h"
+#include "qelboardtimesale/ts_pane.h"
 #include "qelboardview/board_host.h"
 #include "qelboardview/board_resources.h"
 #include "qelboardview/wq_view.h"
@@ -81,7 +83,11 @@ CTerminalApp::CTerminalApp() : CWinApp("Qel"), m_splash(std::make_unique<CSplash
 
 // The board's pane kinds by window class name; a kind not registered opens
 // as an empty pane.
-void CTerminalApp::RegisterPaneKinds() { RegisterQuotePane(); }
+void CTerminalApp::RegisterPaneKinds() {
+  RegisterQuotePane();
+  RegisterTimeSalePane();
+  RegisterHistogramPane();
+}
 
 void CTerminalApp::OnAppAbout() {
   CMainFrame* frame = GetMainFrame();
