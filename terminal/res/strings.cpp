@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "color_strings.h"
+#include "option_strings.h"
 #include "portfolio_strings.h"
 #include "platform/string_table.h"
 #include "shell_strings.h"
@@ -84,6 +85,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(ShellStrings());
     platform::ProgramModule().AddStrings(PortfolioStrings());
     platform::ProgramModule().AddStrings(kPaneStrings);
+    platform::ProgramModule().AddStrings(OptionStrings());
   });
 }
 
