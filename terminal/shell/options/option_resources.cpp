@@ -130,10 +130,10 @@ void BuildTAParam(QDialog& dialog, platform::ModuleHandle) {
   for (int field = 0; field < CTAParamDlg::kFields; ++field) {
     const int row = field / 3;
     const int column = field % 3;
-    const int left = 10 + column * 122;
+    const int left = 8 + column * 124;
     const int top = 20 + row * 40;
-    Labelled(dialog, kTALabels[field], left, top, 80,
-             Place(new QLineEdit(&dialog), IDC_TA_FIRST + field, left + 82, top, 36, 22));
+    Labelled(dialog, kTALabels[field], left, top, 86,
+             Place(new QLineEdit(&dialog), IDC_TA_FIRST + field, left + 86, top, 34, 22));
   }
 }
 

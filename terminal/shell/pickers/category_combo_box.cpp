@@ -42,6 +42,31 @@ std::string StoreList(int count, int (*list)(char*)) {
   return codes;
 }
 
+// The codes of an item: those of its category and sector, or for "Others"
+// those of every category it gathers that the store still knows. Codes once
+// found are kept; an empty result is looked for again.
+template <class Known, class MakeList>
+std::optional<std::string> CategoryCodes(CategoryItem* item, Known known, MakeList makeList) {
+  if (item == nullptr) return std::nullopt;
+  if (item->codes && !item->codes->empty()) return item->codes;
+  std::string codes;
+  if (item->code[0] == '\0') {
+    for (std::size_t at = 0; at + 4 <= item->others.size(); at += 4) {
+      const std::string code = item->others.substr(at, 4);
+      if (!known(code.c_str())) continue;
+      auto list = makeList(code.c_str(), 0);
+      Append(codes, list);
+    }
+  } else {
+    const std::string code = Terminated(item->code);
+    if (!known(code.c_str())) return std::nullopt;
+    auto list = makeList(code.c_str(), item->sector);
+    Append(codes, list);
+  }
+  item->codes = codes;
+  return codes;
+}
+
 }  // namespace
 
 CCategoryComboBox::CCategoryComboBox(QWidget* parent) : QComboBox(parent) {}
@@ -86,26 +111,9 @@ void CExchangeComboBox::Fill(int n, const char* const* codes) {
 }
 
 std::optional<std::string> CExchangeComboBox::GetCodes(int index) {
-  CategoryItem* item = GetCategory(index);
-  if (item == nullptr) return std::nullopt;
-  // Codes once found are kept; an empty result is looked for again.
-  if (item->codes && !item->codes->empty()) return item->codes;
-  std::string codes;
-  if (item->code[0] == '\0') {
-    for (std::size_t at = 0; at + 4 <= item->others.size(); at += 4) {
-      const std::string code = item->others.substr(at, 4);
-      if (TessaryGetExchangeSymbol(code.c_str()) == nullptr) continue;
-      CQuoteCodeList list(code.c_str(), 0, 0);
-      Append(codes, list);
-    }
-  } else {
-    const std::string code = Terminated(item->code);
-    if (TessaryGetExchangeSymbol(code.c_str()) == nullptr) return std::nullopt;
-    CQuoteCodeList list(code.c_str(), 0, item->sector);
-    Append(codes, list);
-  }
-  item->codes = codes;
-  return codes;
+  return CategoryCodes(
+      GetCategory(index), [](const char* code) { return TessaryGetExchangeSymbol(code) != nullptr; },
+      [](const char* code, std::uint16_t sector) { return CQuoteCodeList(code, 0, sector); });
 }
 
 void CPageGroupComboBox::Fill(int n, const char* const* codes) {
@@ -130,26 +138,9 @@ void CPageGroupComboBox::Fill(int n, const char* const* codes) {
 }
 
 std::optional<std::string> CPageGroupComboBox::GetCodes(int index) {
-  CategoryItem* item = GetCategory(index);
-  if (item == nullptr) return std::nullopt;
-  // Codes once found are kept; an empty result is looked for again.
-  if (item->codes && !item->codes->empty()) return item->codes;
-  std::string codes;
-  if (item->code[0] == '\0') {
-    for (std::size_t at = 0; at + 4 <= item->others.size(); at += 4) {
-      const std::string code = item->others.substr(at, 4);
-      if (TessaryGetPageGroupSymbol(code.c_str()) == nullptr) continue;
-      CPageCodeList list(code.c_str(), 0);
-      Append(codes, list);
-    }
-  } else {
-    const std::string code = Terminated(item->code);
-    if (TessaryGetPageGroupSymbol(code.c_str()) == nullptr) return std::nullopt;
-    CPageCodeList list(code.c_str(), item->sector);
-    Append(codes, list);
-  }
-  item->codes = codes;
-  return codes;
+  return CategoryCodes(
+      GetCategory(index), [](const char* code) { return TessaryGetPageGroupSymbol(code) != nullptr; },
+      [](const char* code, std::uint16_t sector) { return CPageCodeList(code, sector); });
 }
 
 }  // namespace qel

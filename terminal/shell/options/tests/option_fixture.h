@@ -30,6 +30,8 @@
 #include "platform/message_box.h"
 #include "platform/string_table.h"
 #include "platform/window_messages.h"
+#include "qelshelltest/running_store.h"
+#include "qztest/modal_steps.h"
 #include "qelboardcore/page_data.h"
 #include "qeloptions/option_pages.h"
 #include "qeloptions/option_resources.h"
@@ -41,27 +43,10 @@
 
 namespace optiontest {
 
-class QuietWindow : public platform::MessageWindow {
- public:
-  platform::LRESULT WindowProc(platform::UINT, platform::WPARAM, platform::LPARAM) override { return 0; }
-};
+using storetest::Fill;
 
-template <std::size_t N>
-void Fill(char (&field)[N], std::string_view text) {
-  std::memset(field, ' ', N);
-  std::memcpy(field, text.data(), std::min(N, text.size()));
-}
-
-inline void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::sendPostedEvents();
-    QApplication::processEvents();
-  }
-}
-
-inline void OnNextModal(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
-}
+using qztest::OnNextModal;
+inline void Settle() { qztest::RunPending(); }
 
 inline void Grab(QWidget* widget, const std::string& name) {
   Settle();
@@ -86,21 +71,17 @@ class TestHost : public qel::COptionHost {
   qel::CColorSet m_shown;
 };
 
-class OptionSheetTest : public ::testing::Test {
+class OptionSheetTest : public storetest::RunningStore {
  protected:
   void SetUp() override {
     platform::SetActiveLanguage(platform::Language::English);
     ui32InitSwatchel32(nullptr);
     qel::OptionResources();
-    std::string pattern = (std::filesystem::temp_directory_path() / "qel-options-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    std::filesystem::create_directory(m_folder / "store");
-    ASSERT_TRUE(TessaryInitEx1(m_window.GetSafeHwnd(), (m_folder / "store").c_str(), 1, 0));
+    storetest::RunningStore::SetUp();
     AddExchange("HKSE");
-    AddQuote("0005", "5");
-    AddQuote("0011", "11");
-    AddQuote("0700", "700");
+    AddQuote("0005", "HKSE", 2, "5");
+    AddQuote("0011", "HKSE", 2, "11");
+    AddQuote("0700", "HKSE", 2, "700");
     ASSERT_TRUE(::GetSymbolListFile().Open((m_folder / "SList").c_str()));
     qel::SetProfileFile((m_folder / "Qel.ini").string());
     qel::WriteProfileString(qel::settings::kCommodityFtpSection, qel::settings::kHostKey, "ftp.one");
@@ -130,30 +111,10 @@ class OptionSheetTest : public ::testing::Test {
     m_sheet.reset();
     qel::BoardFont() = m_savedFont;
     ::GetSymbolListFile().Close();
-    TessaryFini();
-    qel::GetSymbolIndex().Reload();
     qel::SetProfileFile({});
-    std::filesystem::remove_all(m_folder);
+    storetest::RunningStore::TearDown();
+    qel::GetSymbolIndex().Reload();
     platform::SetActiveLanguage(std::nullopt);
-  }
-
-  static void AddExchange(std::string_view code) {
-    tagQZIExchangeSymbol exchange{};
-    exchange.kind = QZI_SYMBOL_EXCHANGE;
-    Fill(exchange.code, code);
-    Fill(exchange.name, code);
-    ASSERT_TRUE(TessaryAddExchangeSymbol(&exchange)) << code;
-  }
-  static void AddQuote(std::string_view code, std::string_view ext) {
-    tagQZIQuoteSymbol quote{};
-    quote.kind = QZI_SYMBOL_QUOTE;
-    Fill(quote.code, code);
-    Fill(quote.extCode, ext);
-    Fill(quote.name, "quote");
-    Fill(quote.exchange, "HKSE");
-    quote.quoteKind = 5;
-    quote.priceBase = 10;
-    ASSERT_TRUE(TessaryAddQuoteSymbol(&quote)) << code;
   }
 
   // A modeless sheet on the page copy, open on its start page.
@@ -193,8 +154,6 @@ class OptionSheetTest : public ::testing::Test {
     return texts;
   }
 
-  QuietWindow m_window;
-  std::filesystem::path m_folder;
   platform::MessageBoxRecorder m_messages;
   TestHost m_host;
   qel::CPageData m_page;

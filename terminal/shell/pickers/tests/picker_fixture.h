@@ -22,6 +22,8 @@
 #include "platform/message_box.h"
 #include "platform/string_table.h"
 #include "platform/window_messages.h"
+#include "qelshelltest/running_store.h"
+#include "qztest/modal_steps.h"
 #include "qelpickers/picker_resources.h"
 #include "qelshellcore/symbol_index.h"
 #include "qelshellcore/user_files.h"
@@ -29,28 +31,10 @@
 
 namespace pickertest {
 
-class QuietWindow : public platform::MessageWindow {
- public:
-  platform::LRESULT WindowProc(platform::UINT, platform::WPARAM, platform::LPARAM) override { return 0; }
-};
+using storetest::Fill;
 
-template <std::size_t N>
-void Fill(char (&field)[N], std::string_view text) {
-  std::memset(field, ' ', N);
-  std::memcpy(field, text.data(), std::min(N, text.size()));
-}
-
-inline void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    QApplication::sendPostedEvents();
-    QApplication::processEvents();
-  }
-}
-
-// Runs `act` on the modal dialog the next step opens.
-inline void OnNextModal(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
-}
+using qztest::OnNextModal;
+inline void Settle() { qztest::RunPending(); }
 
 inline void Grab(QWidget* widget, const std::string& name) {
   widget->show();
@@ -60,60 +44,33 @@ inline void Grab(QWidget* widget, const std::string& name) {
   EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 
-class PickerStore : public ::testing::Test {
+class PickerStore : public storetest::RunningStore {
  protected:
   void SetUp() override {
     platform::SetActiveLanguage(platform::Language::English);
     qel::PickerResources();
-    std::string pattern = (std::filesystem::temp_directory_path() / "qel-pickers-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_folder = pattern;
-    std::filesystem::create_directory(m_folder / "store");
-    ASSERT_TRUE(TessaryInitEx1(m_window.GetSafeHwnd(), (m_folder / "store").c_str(), 1, 0));
+    storetest::RunningStore::SetUp();
     AddExchange("HKSE", "Hong Kong");
     AddExchange("frex", "Forex");
     AddExchange("NYSE", "New York");
     AddExchange("TKYO", "Tokyo");
     AddExchange("EMPT", "Empty");
-    AddQuote("0005", "5", "HKSE", "HSBC");
-    AddQuote("0011", "11", "HKSE", "Hang Seng Bank");
-    AddQuote("abcd", "abcd", "HKSE", "Lower");
-    AddQuote("ABCD", "ABCD", "HKSE", "Upper");
-    AddQuote("IBM ", "IBM", "NYSE", "Big Blue");
-    AddQuote("7203", "7203.T", "TKYO", "Motors");
+    AddQuote("0005", "HKSE", 2, "5", "HSBC");
+    AddQuote("0011", "HKSE", 2, "11", "Hang Seng Bank");
+    AddQuote("abcd", "HKSE", 2, "abcd", "Lower");
+    AddQuote("ABCD", "HKSE", 2, "ABCD", "Upper");
+    AddQuote("IBM ", "NYSE", 2, "IBM", "Big Blue");
+    AddQuote("7203", "TKYO", 2, "7203.T", "Motors");
     ASSERT_TRUE(GetSymbolListFile().Open((m_folder / "SList").c_str()));
   }
   void TearDown() override {
     GetSymbolListFile().Close();
-    TessaryFini();
+    storetest::RunningStore::TearDown();
     qel::GetSymbolIndex().Reload();
-    std::filesystem::remove_all(m_folder);
     platform::SetActiveLanguage(std::nullopt);
   }
   static CSymbolListFile& GetSymbolListFile() { return ::GetSymbolListFile(); }
 
-  static void AddExchange(std::string_view code, std::string_view name) {
-    tagQZIExchangeSymbol exchange{};
-    exchange.kind = QZI_SYMBOL_EXCHANGE;
-    Fill(exchange.code, code);
-    Fill(exchange.name, name);
-    ASSERT_TRUE(TessaryAddExchangeSymbol(&exchange)) << code;
-  }
-  static void AddQuote(std::string_view code, std::string_view ext, std::string_view exchange, std::string_view name) {
-    tagQZIQuoteSymbol quote{};
-    quote.kind = QZI_SYMBOL_QUOTE;
-    Fill(quote.code, code);
-    Fill(quote.extCode, ext);
-    Fill(quote.name, name);
-    Fill(quote.exchange, exchange);
-    quote.quoteKind = 5;
-    quote.decimals = 2;
-    quote.priceBase = 10;
-    ASSERT_TRUE(TessaryAddQuoteSymbol(&quote)) << code;
-  }
-
-  QuietWindow m_window;
-  std::filesystem::path m_folder;
   platform::MessageBoxRecorder m_messages;
 };
 

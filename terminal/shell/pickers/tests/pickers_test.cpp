@@ -203,7 +203,6 @@ TEST_F(SymbolSettings, UpDownAddAndDeleteKeepTheSelectionOnTheirRow) {
   EXPECT_EQ(list.GetSelected(), 0) << "the last filled row";
   EXPECT_FALSE(Enabled(*dialog, qel::IDC_SYMBOL_DELETE)) << "one symbol is left";
 
-  dialog->GetDlgItem(platform::IDOK);
   static_cast<QPushButton*>(dialog->GetDlgItem(platform::IDOK))->click();
   EXPECT_EQ(Codes(dialog->GetCodes()), (std::vector<std::string>{"0011"}));
 }
@@ -233,7 +232,7 @@ TEST_F(SymbolSettings, AFullListTakesNoMore) {
   CSymbolCodeArray many;
   for (int i = 0; i < 25; ++i) {
     const std::string code = "Q" + std::to_string(100 + i);
-    AddQuote(code, code, "NYSE", "Many");
+    AddQuote(code, "NYSE", 2, code, "Many");
     many.Add(code.c_str());
   }
   auto dialog = Open(many);
@@ -247,6 +246,11 @@ TEST_F(SymbolSettings, AFullListTakesNoMore) {
   EXPECT_EQ(list.InsertRow(-1, "0005", TRUE), -1);
   ASSERT_NE(list.EditLabel(3), nullptr) << "a filled row can always be edited";
   list.EndLabelEdit(true);
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 class SaveList : public SymbolSettings {
@@ -266,7 +270,9 @@ class SaveList : public SymbolSettings {
     });
     const int result = save.DoModal();
     if (stayed) *stayed = open;
-    if (result == platform::IDOK) EXPECT_EQ(save.m_name, qel::CSaveListDlg::LastSavedName().empty() ? save.m_name : save.m_name);
+    if (result == platform::IDOK) {
+      EXPECT_EQ(save.m_name, Trimmed(name)) << "the name saved is the trimmed one";
+    }
     return result;
   }
   std::vector<std::string> Stored(const char* name) {
