@@ -67,17 +67,12 @@ constexpr DialogText kDown = {"&Down", "下移(&D)", "下移(&D)"};
 constexpr int kPageWidth = 380;
 constexpr int kPageHeight = 250;
 
-template <class W>
-W* Place(W* widget, int id, int left, int top, int width, int height) {
-  widget->setGeometry(left, top, width, height);
-  if (id != 0) platform::SetDlgCtrlID(widget, id);
-  return widget;
-}
+using larkwin::PlaceControl;
 
 // A label whose mnemonic moves the focus to the control it names.
 template <class W>
 W* Labelled(QDialog& dialog, const DialogText& text, int left, int top, int width, W* control) {
-  auto* label = Place(new QLabel(text.In(platform::ActiveLanguage()), &dialog), 0, left, top, width, 22);
+  auto* label = PlaceControl(new QLabel(text.In(platform::ActiveLanguage()), &dialog), 0, left, top, width, 22);
   if (control != nullptr) label->setBuddy(control);
   return control;
 }
@@ -91,7 +86,7 @@ void BuildConnect(QDialog& dialog, platform::ModuleHandle) {
       {&kUserName, IDC_USER_NAME}, {&kPassword, IDC_PASSWORD},   {&kConfirm, IDC_CONFIRM_PASSWORD}};
   int top = 16;
   for (const auto& [text, id] : rows) {
-    auto* edit = Labelled(dialog, *text, 14, top, 150, Place(new QLineEdit(&dialog), id, 170, top, 190, 22));
+    auto* edit = Labelled(dialog, *text, 14, top, 150, PlaceControl(new QLineEdit(&dialog), id, 170, top, 190, 22));
     if (id == IDC_PASSWORD || id == IDC_CONFIRM_PASSWORD) edit->setEchoMode(QLineEdit::Password);
     top += id == IDC_SYMBOL_DB_HOST ? 46 : 32;
   }
@@ -101,8 +96,8 @@ void BuildFontColor(QDialog& dialog, platform::ModuleHandle) {
   Page(dialog);
   if (!platform::IsWindowClassRegistered("QZSpinBox")) ui32InitSwatchel32(nullptr);
   const platform::HWND self = platform::HandleOf(&dialog);
-  Labelled(dialog, kFace, 14, 14, 80, Place(new CQZFontComboBox(&dialog), IDC_FONT_FACE, 100, 14, 180, 24));
-  Labelled(dialog, kSize, 14, 46, 80, Place(new CQZSizeComboBox(&dialog), IDC_FONT_SIZE, 100, 46, 70, 24));
+  Labelled(dialog, kFace, 14, 14, 80, PlaceControl(new CQZFontComboBox(&dialog), IDC_FONT_FACE, 100, 14, 180, 24));
+  Labelled(dialog, kSize, 14, 46, 80, PlaceControl(new CQZSizeComboBox(&dialog), IDC_FONT_SIZE, 100, 46, 70, 24));
   const BmpPos bold{kBoldBitmap, 0, 0, 24, 22, 0, 0, 16, 16};
   platform::CreateWindowOfClass("QZIconButton", CQZIconButton::TitleOf(bold).c_str(),
                                 platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_TABSTOP,
@@ -111,18 +106,18 @@ void BuildFontColor(QDialog& dialog, platform::ModuleHandle) {
       platform::CreateWindowOfClass("QZSpinBox", "", platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_TABSTOP,
                                     platform::RECT{100, 78, 170, 102}, self, IDC_LINE_SPACING);
   Labelled(dialog, kSpacing, 14, 78, 80, platform::WidgetFromHandle(spin));
-  auto* group = Place(new QGroupBox(kSample.In(platform::ActiveLanguage()), &dialog), 0, 14, 110, 352, 80);
+  auto* group = PlaceControl(new QGroupBox(kSample.In(platform::ActiveLanguage()), &dialog), 0, 14, 110, 352, 80);
   group->lower();
-  Place(new CFontSample(&dialog), IDC_FONT_SAMPLE, 24, 130, 332, 50);
-  Labelled(dialog, kColor, 14, 206, 80, Place(new QComboBox(&dialog), IDC_COLOR_SCHEME, 100, 206, 180, 24));
-  Place(new QPushButton("...", &dialog), IDC_COLOR_SETTINGS, 290, 206, 36, 24);
+  PlaceControl(new CFontSample(&dialog), IDC_FONT_SAMPLE, 24, 130, 332, 50);
+  Labelled(dialog, kColor, 14, 206, 80, PlaceControl(new QComboBox(&dialog), IDC_COLOR_SCHEME, 100, 206, 180, 24));
+  PlaceControl(new QPushButton("...", &dialog), IDC_COLOR_SETTINGS, 290, 206, 36, 24);
 }
 
 void BuildIndicators(QDialog& dialog, platform::ModuleHandle) {
   Page(dialog);
-  Labelled(dialog, kFirstIndicator, 14, 20, 130, Place(new QComboBox(&dialog), IDC_FIRST_INDICATOR, 150, 20, 160, 24));
+  Labelled(dialog, kFirstIndicator, 14, 20, 130, PlaceControl(new QComboBox(&dialog), IDC_FIRST_INDICATOR, 150, 20, 160, 24));
   Labelled(dialog, kSecondIndicator, 14, 56, 130,
-           Place(new QComboBox(&dialog), IDC_SECOND_INDICATOR, 150, 56, 160, 24));
+           PlaceControl(new QComboBox(&dialog), IDC_SECOND_INDICATOR, 150, 56, 160, 24));
 }
 
 void BuildTAParam(QDialog& dialog, platform::ModuleHandle) {
@@ -133,18 +128,18 @@ void BuildTAParam(QDialog& dialog, platform::ModuleHandle) {
     const int left = 8 + column * 124;
     const int top = 20 + row * 40;
     Labelled(dialog, kTALabels[field], left, top, 86,
-             Place(new QLineEdit(&dialog), IDC_TA_FIRST + field, left + 86, top, 34, 22));
+             PlaceControl(new QLineEdit(&dialog), IDC_TA_FIRST + field, left + 86, top, 34, 22));
   }
 }
 
 void BuildQuotes(QDialog& dialog, platform::ModuleHandle) {
   Page(dialog);
-  Labelled(dialog, kSymbols, 12, 8, 170, Place(new QListWidget(&dialog), IDC_QUOTE_LISTS, 12, 30, 170, 172));
-  Place(new QPushButton(kEdit.In(platform::ActiveLanguage()), &dialog), IDC_QUOTE_EDIT, 12, 212, 82, 24);
-  Place(new QPushButton(kDelete.In(platform::ActiveLanguage()), &dialog), IDC_QUOTE_DELETE, 100, 212, 82, 24);
-  Labelled(dialog, kFields, 196, 8, 170, Place(new QListWidget(&dialog), IDC_QUOTE_FIELDS, 196, 30, 172, 172));
-  Place(new QPushButton(kUp.In(platform::ActiveLanguage()), &dialog), IDC_QUOTE_UP, 196, 212, 82, 24);
-  Place(new QPushButton(kDown.In(platform::ActiveLanguage()), &dialog), IDC_QUOTE_DOWN, 286, 212, 82, 24);
+  Labelled(dialog, kSymbols, 12, 8, 170, PlaceControl(new QListWidget(&dialog), IDC_QUOTE_LISTS, 12, 30, 170, 172));
+  PlaceControl(new QPushButton(kEdit.In(platform::ActiveLanguage()), &dialog), IDC_QUOTE_EDIT, 12, 212, 82, 24);
+  PlaceControl(new QPushButton(kDelete.In(platform::ActiveLanguage()), &dialog), IDC_QUOTE_DELETE, 100, 212, 82, 24);
+  Labelled(dialog, kFields, 196, 8, 170, PlaceControl(new QListWidget(&dialog), IDC_QUOTE_FIELDS, 196, 30, 172, 172));
+  PlaceControl(new QPushButton(kUp.In(platform::ActiveLanguage()), &dialog), IDC_QUOTE_UP, 196, 212, 82, 24);
+  PlaceControl(new QPushButton(kDown.In(platform::ActiveLanguage()), &dialog), IDC_QUOTE_DOWN, 286, 212, 82, 24);
 }
 
 // A bold "B" on the button face.

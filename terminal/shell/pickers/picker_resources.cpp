@@ -19,8 +19,8 @@ namespace {
 
 using larkwin::DialogText;
 
-constexpr DialogText kOk = {"OK", "確定", "确定"};
-constexpr DialogText kCancel = {"Cancel", "取消", "取消"};
+using larkwin::kCancelText;
+using larkwin::kOkText;
 constexpr DialogText kSettingsTitle = {"Symbol Settings (Maximum %d symbols)", "設定商品 (允許最多 %d 個商品)",
                                        "设定商品 (允许最多 %d 个商品)"};
 constexpr DialogText kSector = {"Sec&tor:", "類別(&T):", "类别(&T):"};
@@ -36,15 +36,10 @@ constexpr DialogText kSaveLabel = {"Input file name(Max. 16 characters):", "輸�
                                    "输入档名(最多 16 个字):"};
 constexpr DialogText kSave = {"Save", "儲存", "储存"};
 
-template <class W>
-W* Place(W* widget, int id, int left, int top, int width, int height) {
-  widget->setGeometry(left, top, width, height);
-  if (id != 0) platform::SetDlgCtrlID(widget, id);
-  return widget;
-}
+using larkwin::PlaceControl;
 
 QPushButton* Button(QDialog& dialog, const DialogText& text, int id, int left, int top, int width = 75) {
-  return Place(new QPushButton(text.In(platform::ActiveLanguage()), &dialog), id, left, top, width, 24);
+  return PlaceControl(new QPushButton(text.In(platform::ActiveLanguage()), &dialog), id, left, top, width, 24);
 }
 
 void BuildSymbolSettings(QDialog& dialog, platform::ModuleHandle) {
@@ -54,28 +49,28 @@ void BuildSymbolSettings(QDialog& dialog, platform::ModuleHandle) {
   auto* list = new CSymbolListCtrl();
   list->Create(platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_BORDER | platform::WS_TABSTOP,
                platform::RECT{10, 10, 260, 318}, &dialog, IDC_SYMBOL_LIST);
-  auto* sector = Place(new QLabel(kSector.In(language), &dialog), 0, 272, 10, 168, 18);
-  sector->setBuddy(Place(new CExchangeComboBox(&dialog), IDC_SYMBOL_CATEGORY, 272, 28, 168, 24));
-  auto* name = Place(new QLabel(kName.In(language), &dialog), 0, 272, 58, 168, 18);
-  name->setBuddy(Place(new CSymbolComboBox(&dialog), IDC_SYMBOL_NAME, 272, 76, 168, 24));
+  auto* sector = PlaceControl(new QLabel(kSector.In(language), &dialog), 0, 272, 10, 168, 18);
+  sector->setBuddy(PlaceControl(new CExchangeComboBox(&dialog), IDC_SYMBOL_CATEGORY, 272, 28, 168, 24));
+  auto* name = PlaceControl(new QLabel(kName.In(language), &dialog), 0, 272, 58, 168, 18);
+  name->setBuddy(PlaceControl(new CSymbolComboBox(&dialog), IDC_SYMBOL_NAME, 272, 76, 168, 24));
   Button(dialog, kUp, IDC_SYMBOL_UP, 272, 114, 82);
   Button(dialog, kDown, IDC_SYMBOL_DOWN, 358, 114, 82);
   Button(dialog, kEdit, IDC_SYMBOL_EDIT, 272, 146, 82);
   Button(dialog, kDelete, IDC_SYMBOL_DELETE, 358, 146, 82);
   Button(dialog, kAdd, IDC_SYMBOL_ADD, 272, 178, 82);
   Button(dialog, kSaveAs, IDC_SYMBOL_SAVE_AS, 358, 178, 82);
-  Button(dialog, kOk, platform::IDOK, 272, 294, 82)->setDefault(true);
-  Button(dialog, kCancel, platform::IDCANCEL, 358, 294, 82);
+  Button(dialog, kOkText, platform::IDOK, 272, 294, 82)->setDefault(true);
+  Button(dialog, kCancelText, platform::IDCANCEL, 358, 294, 82);
 }
 
 void BuildSaveList(QDialog& dialog, platform::ModuleHandle) {
   const platform::Language language = platform::ActiveLanguage();
   dialog.setWindowTitle(kSaveTitle.In(language));
   dialog.setFixedSize(300, 100);
-  Place(new QLabel(kSaveLabel.In(language), &dialog), 0, 10, 10, 280, 18);
-  Place(new QLineEdit(&dialog), IDC_LIST_NAME, 10, 32, 280, 24);
+  PlaceControl(new QLabel(kSaveLabel.In(language), &dialog), 0, 10, 10, 280, 18);
+  PlaceControl(new QLineEdit(&dialog), IDC_LIST_NAME, 10, 32, 280, 24);
   Button(dialog, kSave, platform::IDOK, 134, 66)->setDefault(true);
-  Button(dialog, kCancel, platform::IDCANCEL, 215, 66);
+  Button(dialog, kCancelText, platform::IDCANCEL, 215, 66);
 }
 
 }  // namespace
