@@ -49,7 +49,10 @@ void COptionPage::MarkModified() {
   if (!m_filling) SetModified(TRUE);
 }
 
-CConnectPage::CConnectPage(CPageData* page) : COptionPage(IDD_CONNECT_PAGE, page) {}
+// The symbol database host is the settings file's until the page is made,
+// so a sheet left on another page hands on the one in use.
+CConnectPage::CConnectPage(CPageData* page)
+    : COptionPage(IDD_CONNECT_PAGE, page), m_commodityFtpHost(ReadCommodityFtpHost()) {}
 
 BOOL CConnectPage::OnInitDialog() {
   m_hostName = m_page->m_hostName;

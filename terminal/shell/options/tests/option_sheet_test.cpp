@@ -441,6 +441,7 @@ TEST_F(OptionSheetTest, RunOptionSheetCancelledChangesNothing) {
   });
   const OptionSheetResult result = RunOptionSheet(copy, nullptr, &m_host);
   EXPECT_EQ(result.result, platform::IDCANCEL);
+  EXPECT_EQ(result.commodityFtpHost, "");
   EXPECT_EQ(result.changeMask, 0u);
   EXPECT_EQ(BoardFont().points, 12);
   EXPECT_EQ(Ini(), before);
@@ -458,6 +459,11 @@ TEST_F(OptionSheetTest, RunOptionSheetCancelledChangesNothing) {
   EXPECT_EQ(accepted.hintFlags, 2u);
   EXPECT_EQ(accepted.commodityFtpHost, "ftp.x");
   EXPECT_EQ(copy.m_taParam.subChart[0], kIndicatorNone);
+
+  // A sheet that never showed Connect hands on the host in use.
+  COptionSheet::LastActivePage() = kTAParam;
+  OnNextModal([](QWidget* modal) { dynamic_cast<COptionSheet*>(modal)->PressButton(PSBTN_OK); });
+  EXPECT_EQ(RunOptionSheet(copy, nullptr, &m_host).commodityFtpHost, "ftp.x");
 }
 
 // The pages as a user sees them, in English and Traditional Chinese.
