@@ -4,6 +4,7 @@
 
 #include "board_strings.h"
 #include "color_strings.h"
+#include "option_strings.h"
 #include "portfolio_strings.h"
 #include "quote_strings.h"
 #include "platform/string_table.h"
@@ -92,6 +93,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(BoardStrings());
     platform::ProgramModule().AddStrings(QuoteStrings());
     platform::ProgramModule().AddStrings(TickPaneStrings());
+    platform::ProgramModule().AddStrings(OptionStrings());
   });
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <string>
@@ -221,6 +222,80 @@ TEST_F(ListCtrlTest, SelectionStatesAreKeptPerRow) {
   EXPECT_TRUE(m_list.SetItemState(-1, 0, LVIS_SELECTED));
   EXPECT_EQ(m_list.GetNextItem(-1, LVNI_SELECTED), -1);
   EXPECT_EQ(m_list.GetItemState(3, LVIS_FOCUSED), LVIS_FOCUSED);
+}
+
+}  // namespace
+
+namespace {
+
+// A parent that answers the label edit's notices and keeps what they said.
+class EditingParent : public QWidget, public WidgetWindow {
+ public:
+  EditingParent() : WidgetWindow(this) {}
+  LRESULT DefWindowProc(UINT message, WPARAM, LPARAM lParam) override {
+    if (message != WM_NOTIFY) return 0;
+    const auto* info = reinterpret_cast<const NMLVDISPINFO*>(lParam);
+    if (info->hdr.code == LVN_BEGINLABELEDIT) {
+      begun.push_back(info->item.pszText);
+      return refuseRow == info->item.iItem ? TRUE : FALSE;
+    }
+    if (info->hdr.code == LVN_ENDLABELEDIT) {
+      ended.push_back(info->item.pszText != nullptr ? info->item.pszText : "(cancelled)");
+      return keep ? TRUE : FALSE;
+    }
+    return 0;
+  }
+  std::vector<std::string> begun;
+  std::vector<std::string> ended;
+  int refuseRow = -1;
+  bool keep = true;
+};
+
+TEST(ListCtrlLabelEdit, TheOwnerMayRefuseKeepOrDropWhatWasTyped) {
+  EditingParent parent;
+  parent.resize(200, 120);
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, RECT{0, 0, 200, 120}, &parent, 7));
+  LVCOLUMN column;
+  column.mask = LVCF_WIDTH;
+  column.cx = 80;
+  list.InsertColumn(0, column);
+  list.InsertItem(0, std::string("first"));
+  list.InsertItem(1, std::string("second"));
+  parent.show();
+  QCoreApplication::processEvents();
+
+  parent.refuseRow = 1;
+  EXPECT_EQ(list.EditLabel(1), nullptr);
+  EXPECT_EQ(list.GetEditControl(), nullptr);
+  EXPECT_EQ(list.EditLabel(5), nullptr);
+
+  struct Case {
+    const char* typed;
+    int key;
+    bool keep;
+    const char* noticed;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"one", Qt::Key_Return, true, "one", "one"},
+      {"two", Qt::Key_Return, false, "two", "one"},
+      {"three", Qt::Key_Escape, true, "(cancelled)", "one"},
+  };
+  for (const Case& c : cases) {
+    parent.ended.clear();
+    parent.keep = c.keep;
+    QLineEdit* edit = list.EditLabel(0);
+    ASSERT_NE(edit, nullptr) << c.typed;
+    EXPECT_EQ(list.GetEditControl(), edit);
+    edit->setText(c.typed);
+    QTest::keyClick(edit, static_cast<Qt::Key>(c.key));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parent.ended, std::vector<std::string>{c.noticed}) << c.typed;
+    EXPECT_EQ(list.GetItemText(0, 0), c.after) << c.typed;
+    EXPECT_EQ(list.GetEditControl(), nullptr);
+  }
+  EXPECT_EQ(parent.begun.back(), "one") << "an edit starts from the row's text";
 }
 
 }  // namespace

@@ -21,38 +21,33 @@ namespace {
 
 using larkwin::DialogText;
 
-constexpr DialogText kOk = {"OK", "確定", "确定"};
-constexpr DialogText kCancel = {"Cancel", "取消", "取消"};
+using larkwin::kCancelText;
+using larkwin::kOkText;
 constexpr DialogText kSettingsTitle = {"Color Settings", "設定顏色", "设定颜色"};
 constexpr DialogText kNewColor = {"New Color:", "新顏色:", "新颜色:"};
 constexpr DialogText kOldColor = {"Old Color:", "原顏色:", "原颜色:"};
 constexpr DialogText kApply = {"Apply", "即時預覽", "即时预览"};
 constexpr DialogText kChooseTitle = {"Color Choosing", "選擇顏色", "选择颜色"};
 
-template <class W>
-W* Place(W* widget, int id, int left, int top, int width, int height) {
-  widget->setGeometry(left, top, width, height);
-  if (id != 0) platform::SetDlgCtrlID(widget, id);
-  return widget;
-}
+using larkwin::PlaceControl;
 
 void OkCancel(QDialog& dialog, platform::Language language, int top, int right) {
-  auto* ok = Place(new QPushButton(kOk.In(language), &dialog), platform::IDOK, right - 160, top, 75, 24);
+  auto* ok = PlaceControl(new QPushButton(kOkText.In(language), &dialog), platform::IDOK, right - 160, top, 75, 24);
   ok->setDefault(true);
-  Place(new QPushButton(kCancel.In(language), &dialog), platform::IDCANCEL, right - 80, top, 75, 24);
+  PlaceControl(new QPushButton(kCancelText.In(language), &dialog), platform::IDCANCEL, right - 80, top, 75, 24);
 }
 
 void BuildColorSettings(QDialog& dialog, platform::ModuleHandle) {
   const platform::Language language = platform::ActiveLanguage();
   dialog.setWindowTitle(kSettingsTitle.In(language));
   dialog.setFixedSize(450, 310);
-  Place(new QTreeWidget(&dialog), IDC_COLOR_TREE, 10, 10, 200, 255);
-  Place(new QLabel(&dialog), IDC_COLOR_GRID, 220, 10, 200, 200);
-  Place(new QLabel(kNewColor.In(language), &dialog), 0, 220, 220, 80, 20);
-  Place(new QLabel(&dialog), IDC_NEW_COLOR, 300, 220, 50, 20);
-  Place(new QLabel(kOldColor.In(language), &dialog), 0, 220, 245, 80, 20);
-  Place(new QLabel(&dialog), IDC_OLD_COLOR, 300, 245, 50, 20);
-  Place(new QCheckBox(kApply.In(language), &dialog), IDC_COLOR_PREVIEW, 358, 220, 86, 20);
+  PlaceControl(new QTreeWidget(&dialog), IDC_COLOR_TREE, 10, 10, 200, 255);
+  PlaceControl(new QLabel(&dialog), IDC_COLOR_GRID, 220, 10, 200, 200);
+  PlaceControl(new QLabel(kNewColor.In(language), &dialog), 0, 220, 220, 80, 20);
+  PlaceControl(new QLabel(&dialog), IDC_NEW_COLOR, 300, 220, 50, 20);
+  PlaceControl(new QLabel(kOldColor.In(language), &dialog), 0, 220, 245, 80, 20);
+  PlaceControl(new QLabel(&dialog), IDC_OLD_COLOR, 300, 245, 50, 20);
+  PlaceControl(new QCheckBox(kApply.In(language), &dialog), IDC_COLOR_PREVIEW, 358, 220, 86, 20);
   OkCancel(dialog, language, 276, 440);
 }
 
@@ -60,8 +55,8 @@ void BuildColorChoose(QDialog& dialog, platform::ModuleHandle) {
   const platform::Language language = platform::ActiveLanguage();
   dialog.setWindowTitle(kChooseTitle.In(language));
   dialog.setFixedSize(250, 300);
-  Place(new QLabel(&dialog), IDC_COLOR_TREE, 15, 15, 220, 220);
-  Place(new QLabel(&dialog), IDC_NEW_COLOR, 15, 250, 60, 30);
+  PlaceControl(new QLabel(&dialog), IDC_COLOR_TREE, 15, 15, 220, 220);
+  PlaceControl(new QLabel(&dialog), IDC_NEW_COLOR, 15, 250, 60, 30);
   OkCancel(dialog, language, 254, 240);
 }
 

@@ -48,7 +48,8 @@ void CQZDllDialog::Build(const larkwin::FoundTemplate& found) {
   // Buttons report to the dialog as the platform's buttons do.
   for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
     const int id = platform::GetDlgCtrlID(button);
-    if (id == 0) continue;
+    // A button of a window class tells its parent of its clicks itself.
+    if (id == 0 || dynamic_cast<platform::WidgetWindow*>(button) != nullptr) continue;
     ReportClicks(button, id);
   }
   OnInitDialog();

@@ -34,6 +34,7 @@ inline constexpr DWORD LVS_TYPEMASK = 0x0003;
 inline constexpr DWORD LVS_SINGLESEL = 0x0004;
 inline constexpr DWORD LVS_SORTASCENDING = 0x0010;
 inline constexpr DWORD LVS_SORTDESCENDING = 0x0020;
+inline constexpr DWORD LVS_EDITLABELS = 0x0200;      // the first column's text can be edited in place
 inline constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;  // every row goes to DrawItem
 inline constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 inline constexpr DWORD LVS_NOSORTHEADER = 0x8000;
@@ -79,6 +80,9 @@ inline constexpr UINT LVNI_SELECTED = 0x0002;
 // Notifications.
 inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
+inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
+inline constexpr UINT LVN_BEGINLABELEDIT = static_cast<UINT>(-105);
+inline constexpr UINT LVN_ENDLABELEDIT = static_cast<UINT>(-106);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 inline constexpr UINT HDN_ENDTRACK = static_cast<UINT>(-307);
 inline constexpr UINT HDN_ENDDRAG = static_cast<UINT>(-311);
@@ -118,6 +122,22 @@ struct NMLISTVIEW {
   LPARAM lParam = 0;
 };
 
+// The in-place edit of a row's first column: pszText is the row's text when
+// the edit begins (an answer of TRUE refuses it) and the typed text when it
+// ends, or null when it was cancelled; an answer of TRUE to the end keeps
+// the typed text as the row's.
+struct LVITEM {
+  UINT mask = 0;
+  int iItem = -1;
+  int iSubItem = 0;
+  const char* pszText = nullptr;  // UTF-8
+  LPARAM lParam = 0;
+};
+struct NMLVDISPINFO {
+  NMHDR hdr;
+  LVITEM item;
+};
+
 // A click in the row area: where, in the row area's coordinates.
 struct NMITEMACTIVATE {
   NMHDR hdr;
@@ -141,6 +161,9 @@ using PFNLVCOMPARE = int (*)(LPARAM value1, LPARAM value2, LPARAM sortValue);
 
 class CListCtrl;
 class HeaderModel;
+}  // namespace platform
+class QLineEdit;
+namespace platform {
 
 // The list's column header. Its notifications (custom draw of the titles, the
 // end of a title drag and of a resize) go to the list as WM_NOTIFY.
@@ -250,6 +273,15 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   // (the flashing of cells); what it sends arrives in DefWindowProc.
   CWnd* GetCWnd() { return &m_wnd; }
 
+  // Starts editing the row's first column in place (LVN_BEGINLABELEDIT may
+  // refuse); Enter or the focus leaving ends it, Escape cancels, and either
+  // sends LVN_ENDLABELEDIT. The edit field, or null when refused.
+  QLineEdit* EditLabel(int index);
+  // The edit field while an edit runs, else null.
+  QLineEdit* GetEditControl() const { return m_edit; }
+  // Ends a running edit as Enter (`cancel` false) or Escape would.
+  void EndLabelEdit(bool cancel);
+
   COLORREF GetBkColor() const { return m_bkColour; }
   BOOL SetBkColor(COLORREF colour);
 
@@ -312,6 +344,9 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   int m_rowHeight = 16;
   CImageList* m_smallImages = nullptr;
   CImageList* m_normalImages = nullptr;
+  QLineEdit* m_edit = nullptr;
+  int m_editRow = -1;
+  bool m_ending = false;
 };
 
 }  // namespace platform

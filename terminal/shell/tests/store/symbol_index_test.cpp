@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "running_store.h"
+#include "qelshelltest/running_store.h"
 #include "tessary/tessary.h"
 
 namespace {

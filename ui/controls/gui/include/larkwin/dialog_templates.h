@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/dialog_items.h"
 #include "platform/export.h"
 #include "platform/string_table.h"
 
@@ -36,6 +37,18 @@ struct DialogText {
     }
   }
 };
+
+// The texts of the OK and Cancel buttons of every dialog.
+inline constexpr DialogText kOkText = {"OK", "確定", "确定"};
+inline constexpr DialogText kCancelText = {"Cancel", "取消", "取消"};
+
+// Places a control of a template at its rectangle with its id (0: none).
+template <class W>
+W* PlaceControl(W* control, int id, int left, int top, int width, int height) {
+  control->setGeometry(left, top, width, height);
+  if (id != 0) platform::SetDlgCtrlID(control, id);
+  return control;
+}
 
 struct DialogTemplate {
   // Creates the controls inside `dialog`; `module` is the one the template

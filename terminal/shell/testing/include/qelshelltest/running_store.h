@@ -1,6 +1,7 @@
 #pragma once
 
 // A running store in a temporary folder, for the tests that read symbols.
+// The store runs in "store" below the test's folder.
 
 #include <unistd.h>
 
@@ -43,19 +44,22 @@ class RunningStore : public ::testing::Test {
     std::filesystem::remove_all(m_folder);
   }
 
-  static void AddExchange(std::string_view code) {
+  // The name is the code unless one is given.
+  static void AddExchange(std::string_view code, std::string_view name = {}) {
     tagQZIExchangeSymbol exchange{};
     exchange.kind = QZI_SYMBOL_EXCHANGE;
     Fill(exchange.code, code);
-    Fill(exchange.name, code);
+    Fill(exchange.name, name.empty() ? code : name);
     ASSERT_TRUE(TessaryAddExchangeSymbol(&exchange)) << code;
   }
-  static void AddQuote(std::string_view code, std::string_view exchange, int decimals = 2) {
+  // The extended code is the code unless one is given.
+  static void AddQuote(std::string_view code, std::string_view exchange, int decimals = 2, std::string_view ext = {},
+                       std::string_view name = "quote") {
     tagQZIQuoteSymbol quote{};
     quote.kind = QZI_SYMBOL_QUOTE;
     Fill(quote.code, code);
-    Fill(quote.extCode, code);
-    Fill(quote.name, "quote");
+    Fill(quote.extCode, ext.empty() ? code : ext);
+    Fill(quote.name, name);
     Fill(quote.exchange, exchange);
     quote.quoteKind = 5;
     quote.decimals = static_cast<std::uint16_t>(decimals);

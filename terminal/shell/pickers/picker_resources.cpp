@@ -1,0 +1,89 @@
+// Dialogs 219 (Symbol Settings) and 220 (Save File) in three languages.
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <mutex>
+
+#include "larkwin/dialog_templates.h"
+#include "platform/dialog_items.h"
+#include "platform/message_box.h"
+#include "platform/win_types.h"
+#include "qelpickers/picker_resources.h"
+#include "qelpickers/symbol_combo_box.h"
+#include "qelpickers/symbol_list_ctrl.h"
+#include "qelres/strings.h"
+
+namespace qel {
+namespace {
+
+using larkwin::DialogText;
+
+using larkwin::kCancelText;
+using larkwin::kOkText;
+constexpr DialogText kSettingsTitle = {"Symbol Settings (Maximum %d symbols)", "設定商品 (允許最多 %d 個商品)",
+                                       "设定商品 (允许最多 %d 个商品)"};
+constexpr DialogText kSector = {"Sec&tor:", "類別(&T):", "类别(&T):"};
+constexpr DialogText kName = {"&Name:", "名稱(&N):", "名称(&N):"};
+constexpr DialogText kUp = {"&Up", "上移(&U)", "上移(&U)"};
+constexpr DialogText kDown = {"&Down", "下移(&D)", "下移(&D)"};
+constexpr DialogText kEdit = {"&Edit", "編輯(&E)", "编辑(&E)"};
+constexpr DialogText kDelete = {"De&lete", "刪除(&L)", "删除(&L)"};
+constexpr DialogText kAdd = {"&Add", "新增(&A)", "新增(&A)"};
+constexpr DialogText kSaveAs = {"Save as...", "另存新檔...", "另存新档..."};
+constexpr DialogText kSaveTitle = {"Save File", "儲存檔案", "储存档案"};
+constexpr DialogText kSaveLabel = {"Input file name(Max. 16 characters):", "輸入檔名(最多 16 個字):",
+                                   "输入档名(最多 16 个字):"};
+constexpr DialogText kSave = {"Save", "儲存", "储存"};
+
+using larkwin::PlaceControl;
+
+QPushButton* Button(QDialog& dialog, const DialogText& text, int id, int left, int top, int width = 75) {
+  return PlaceControl(new QPushButton(text.In(platform::ActiveLanguage()), &dialog), id, left, top, width, 24);
+}
+
+void BuildSymbolSettings(QDialog& dialog, platform::ModuleHandle) {
+  const platform::Language language = platform::ActiveLanguage();
+  dialog.setWindowTitle(kSettingsTitle.In(language));
+  dialog.setFixedSize(450, 330);
+  auto* list = new CSymbolListCtrl();
+  list->Create(platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_BORDER | platform::WS_TABSTOP,
+               platform::RECT{10, 10, 260, 318}, &dialog, IDC_SYMBOL_LIST);
+  auto* sector = PlaceControl(new QLabel(kSector.In(language), &dialog), 0, 272, 10, 168, 18);
+  sector->setBuddy(PlaceControl(new CExchangeComboBox(&dialog), IDC_SYMBOL_CATEGORY, 272, 28, 168, 24));
+  auto* name = PlaceControl(new QLabel(kName.In(language), &dialog), 0, 272, 58, 168, 18);
+  name->setBuddy(PlaceControl(new CSymbolComboBox(&dialog), IDC_SYMBOL_NAME, 272, 76, 168, 24));
+  Button(dialog, kUp, IDC_SYMBOL_UP, 272, 114, 82);
+  Button(dialog, kDown, IDC_SYMBOL_DOWN, 358, 114, 82);
+  Button(dialog, kEdit, IDC_SYMBOL_EDIT, 272, 146, 82);
+  Button(dialog, kDelete, IDC_SYMBOL_DELETE, 358, 146, 82);
+  Button(dialog, kAdd, IDC_SYMBOL_ADD, 272, 178, 82);
+  Button(dialog, kSaveAs, IDC_SYMBOL_SAVE_AS, 358, 178, 82);
+  Button(dialog, kOkText, platform::IDOK, 272, 294, 82)->setDefault(true);
+  Button(dialog, kCancelText, platform::IDCANCEL, 358, 294, 82);
+}
+
+void BuildSaveList(QDialog& dialog, platform::ModuleHandle) {
+  const platform::Language language = platform::ActiveLanguage();
+  dialog.setWindowTitle(kSaveTitle.In(language));
+  dialog.setFixedSize(300, 100);
+  PlaceControl(new QLabel(kSaveLabel.In(language), &dialog), 0, 10, 10, 280, 18);
+  PlaceControl(new QLineEdit(&dialog), IDC_LIST_NAME, 10, 32, 280, 24);
+  Button(dialog, kSave, platform::IDOK, 134, 66)->setDefault(true);
+  Button(dialog, kCancelText, platform::IDCANCEL, 215, 66);
+}
+
+}  // namespace
+
+platform::ModuleHandle PickerResources() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    qelres::RegisterProgramStrings();
+    larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_SYMBOL_SETTINGS),
+                                    {&BuildSymbolSettings, kSettingsTitle});
+    larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_SAVE_LIST), {&BuildSaveList, kSaveTitle});
+  });
+  return nullptr;
+}
+
+}  // namespace qel
