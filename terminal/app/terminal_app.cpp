@@ -18,6 +18,7 @@
 #include "platform/string_table.h"
 #include "platform/window_messages.h"
 #include "qelapp/app_strings.h"
+#include "qelapp/board_options.h"
 #include "qelapp/close_signals.h"
 #include "qelapp/child_frame.h"
 #include "qelapp/main_frame.h"
@@ -105,6 +106,7 @@ CMainFrame* CTerminalApp::GetMainFrame() const { return dynamic_cast<CMainFrame*
 
 void CTerminalApp::AddDocTemplates(CAppDocManager& manager) {
   qelboard::SetBoardGdiManager(&GetGdiManager());
+  InstallBoardOptions();
   manager.AddDocTemplateAt(kBoardTemplate, new CMultiDocTemplate(qelboard::kBoardResource, &CWQDoc::kRuntimeClass,
                                                                  &CChildFrame::kRuntimeClass, &CWQView::kRuntimeClass));
 }
