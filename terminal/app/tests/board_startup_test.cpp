@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialog>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -28,19 +30,25 @@ class BoardStartup : public ::testing::Test {
       m_boxes.push_back(text);
       return platform::MessageBoxDefaultButton(style);
     });
-    qelboard::SetOptionsSheetRunner([this](CWQView&, qel::CPageData& page) {
-      m_sheets.push_back(page.GetPaneCount());
-      return qelboard::OptionsSheetResult{platform::IDCANCEL, 0, ""};
+    // The real options sheet runs modally: each one shown is noted and cancelled.
+    m_closer.setInterval(20);
+    QObject::connect(&m_closer, &QTimer::timeout, [this] {
+      if (auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        m_sheets.push_back(sheet->windowTitle().toStdString());
+        sheet->reject();
+      }
     });
+    m_closer.start();
   }
   void TearDown() override {
-    qelboard::SetOptionsSheetRunner(nullptr);
+    m_closer.stop();
     platform::SetMessageBoxHandler(m_previous);
     ::unsetenv("XDG_CONFIG_HOME");
   }
   QTemporaryDir m_config;
   std::vector<std::string> m_boxes;
-  std::vector<int> m_sheets;
+  std::vector<std::string> m_sheets;
+  QTimer m_closer;
   platform::MessageBoxHandler m_previous;
 };
 
@@ -62,7 +70,7 @@ TEST_F(BoardStartup, TheBoardOpensItsPageAndAnIncompleteConnectionOpensTheOption
     for (const char* key : {"F8", "Shift+F8", "Ctrl+Z", "Alt+Return", "Ctrl+P"})
       EXPECT_NE(std::find(keys.begin(), keys.end(), QString(key)), keys.end()) << key;
     QApplication::processEvents();
-    EXPECT_EQ(m_sheets, std::vector<int>{1});
+    EXPECT_EQ(m_sheets, std::vector<std::string>{"Option"});
     // The board is saved with the other documents at the end.
     view->GetPageData()->m_lineSpacing = 9;
     app.ExitInstance();
