@@ -83,6 +83,13 @@ void InvalidateRect(QWidget* widget, const RECT* rect) {
   widget->update(area);
 }
 
+void UpdateWindow(QWidget* widget) {
+  if (!widget) return;
+  BackBufferFilter* filter = FilterOf(widget);
+  if (!filter || filter->m_buffer.m_invalid.isEmpty()) return;
+  widget->repaint(filter->m_buffer.m_invalid);
+}
+
 CPaintDC::CPaintDC(QWidget* widget, const QPaintEvent* event)
     : CDC(), m_buffer(WindowBackBuffer::Of(widget)), m_region(event ? event->region() : QRegion(widget->rect())) {
   Begin(&m_buffer->Image(), nullptr);

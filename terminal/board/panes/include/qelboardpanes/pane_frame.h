@@ -5,6 +5,7 @@
 // the window's back buffer, the board font commands, and the symbol a pane
 // shows with its history.
 
+#include <cstdint>
 #include <string>
 
 #include "bedrin/font_param.h"
@@ -14,6 +15,7 @@
 #include "qelboardcore/pane_history.h"
 #include "qelboardpanes/qz_pane_frame.h"
 
+class CQZFlashManager;
 class CQZGdiManager;
 class CPaneFrame;
 
@@ -29,6 +31,8 @@ class QZ_EXPORT CPaneView {
   // The document's update of every view with `hint` (above 0xFFFF: the active pane only).
   virtual void UpdatePanes(int hint) = 0;
   virtual CQZGdiManager* GetGdiManager() = 0;
+  // The program's cell flashing manager; null where nothing flashes.
+  virtual CQZFlashManager* GetFlashManager() { return nullptr; }
   virtual qel::CPageData* GetPageData() = 0;
   // The main window's search box: its whole text, the focus when asked.
   virtual void SetSearchText(const std::string& text, BOOL focus) = 0;
@@ -46,9 +50,23 @@ QZ_EXPORT void RegisterPaneMenu();
 
 // Update hints the frames send.
 inline constexpr int kHintFont = 1;
+inline constexpr int kHintColors = 2;
 inline constexpr int kHintPaneSymbol = 3;
+inline constexpr int kHintOptions = 4;  // the object is the change flags' value
 inline constexpr int kHintActiveOnly = 0x10000;
 inline constexpr int kHintPalette = 5;
+inline constexpr int kHintRefresh = 7;
+inline constexpr int kHintDataNotice = 9;
+
+// The object of kHintDataNotice: kind 0 a subscribed page was cleared and
+// read again (its code and segment), kind 1 a quote record was reset (the
+// quote symbol in place of the code).
+struct DataNotice {
+  std::int32_t kind;
+  const void* symbol;
+  std::int32_t segment;
+};
+inline constexpr int kOptionFontAndColors = 1;
 
 // Command ids of panes and frames.
 enum PaneCommand : platform::UINT {
