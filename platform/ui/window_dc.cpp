@@ -71,8 +71,9 @@ void WindowBackBuffer::FitWidget() {
 
 void WindowBackBuffer::Show(const QRegion& region) {
   QPainter painter(m_widget);
-  painter.setClipRegion(region);
-  painter.drawImage(0, 0, m_image);
+  // Rectangle by rectangle: a whole picture drawn under a clip still copies
+  // every row of it, which a flash of a few cells pays for each time.
+  for (const QRect& rect : region) painter.drawImage(rect.topLeft(), m_image, rect);
 }
 
 void InvalidateRect(QWidget* widget, const RECT* rect) {
@@ -105,7 +106,11 @@ CPaintDC::~CPaintDC() {
   m_buffer->Show(m_region);
 }
 
-CClientDC::CClientDC(QWidget* widget) : CDC(), m_buffer(WindowBackBuffer::Of(widget)) {
+CClientDC::CClientDC(QWidget* widget, const RECT* area)
+    : CDC(),
+      m_buffer(WindowBackBuffer::Of(widget)),
+      m_area(area ? QRect(QPoint(area->left, area->top), QPoint(area->right - 1, area->bottom - 1)) & widget->rect()
+                  : widget->rect()) {
   Begin(&m_buffer->Image(), nullptr);
   SetColourWidget(widget);
 }
@@ -113,8 +118,8 @@ CClientDC::CClientDC(QWidget* widget) : CDC(), m_buffer(WindowBackBuffer::Of(wid
 CClientDC::~CClientDC() {
   End();
   QWidget* widget = m_buffer->Widget();
-  m_buffer->m_shown += widget->rect();
-  widget->update();
+  m_buffer->m_shown += m_area;
+  widget->update(m_area);
 }
 
 }  // namespace platform

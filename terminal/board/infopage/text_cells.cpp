@@ -4,6 +4,10 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include <QFont>
+#include <QPaintDevice>
 
 #include "platform/string_table.h"
 #include "platform/text_codec.h"
@@ -46,8 +50,29 @@ const std::string& DecodePair(unsigned char lead, unsigned char trail) {
   return (PageTextMode() == platform::kTextModeGb2312 ? gb : big5).Get(lead, trail);
 }
 
+// The widths of the single-byte characters in the context's font on its
+// device, measured once: every cell's letter is checked against its cell.
+std::array<int, 128>& SingleByteWidths(CDC* dc) {
+  struct Entry {
+    QFont font;
+    int dpi;
+    std::array<int, 128> widths;
+  };
+  thread_local std::vector<Entry> cache;
+  const QFont& font = *dc->GetCurrentFont();
+  const QPaintDevice* device = dc->GetDevice();
+  const int dpi = device ? device->logicalDpiX() : 0;
+  for (Entry& entry : cache)
+    if (entry.dpi == dpi && entry.font == font) return entry.widths;
+  if (cache.size() >= 16) cache.erase(cache.begin());
+  Entry& entry = cache.emplace_back(Entry{font, dpi, {}});
+  entry.widths.fill(-1);
+  return entry.widths;
+}
+
 // One walk over the cells for drawing and for measuring alike.
 int WalkCells(CDC* dc, int x, int y, const char* text, int count, int w, int h, bool draw) {
+  std::array<int, 128>& widths = SingleByteWidths(dc);
   const unsigned options = platform::ETO_CLIPPED | (dc->IsPrinting() ? 0 : platform::ETO_OPAQUE);
   const auto output = [&](int left, int cells, std::string_view s) {
     if (!draw) return;
@@ -73,7 +98,11 @@ int WalkCells(CDC* dc, int x, int y, const char* text, int count, int w, int h, 
     } else {
       single.assign(1, byte ? static_cast<char>(byte) : ' ');
       character = single;
-      wide = !runOpen && byte > ' ' && dc->GetTextExtent(character).cx > w;
+      if (!runOpen && byte > ' ') {
+        int& width = widths[byte];
+        if (width < 0) width = dc->GetTextExtent(character).cx;
+        wide = width > w;
+      }
     }
     if (runOpen) {
       run += character;

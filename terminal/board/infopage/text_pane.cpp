@@ -408,14 +408,16 @@ std::string CTextPane::ClipRowForPrint(CDC*, const RECT& client, const char* tex
 // Flashing
 
 void CTextPane::DrawCellsNow(int row, int column, int count, const char* text, BOOL flash) {
+  const int top = (row - GetScrollPos().y) * m_cellHeight;
+  const RECT strip{0, top, width(), top + m_cellHeight};
   {
-    platform::CClientDC dc(this);
+    platform::CClientDC dc(this, &strip);
     RealizePalette(&dc);
     const RECT rect{0, row * m_cellHeight, m_cellWidth * m_totalColumns, (row + 1) * m_cellHeight};
     DrawCells(&dc, row, column, count, rect, text, flash);
     ReleasePalette(&dc);
   }
-  repaint(0, (row - GetScrollPos().y) * m_cellHeight, width(), m_cellHeight);
+  repaint(0, top, width(), m_cellHeight);
 }
 
 void CTextPane::FlashCells(int row, int column, int count, const char* text) {

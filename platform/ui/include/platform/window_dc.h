@@ -69,13 +69,16 @@ class QZ_EXPORT CPaintDC : public CDC {
 };
 
 // Outside painting: draws into the window's buffer and has it shown as it is.
+// A caller that draws only into `area` (client coordinates) may say so, and
+// only that part is shown again.
 class QZ_EXPORT CClientDC : public CDC {
  public:
-  explicit CClientDC(QWidget* widget);
+  explicit CClientDC(QWidget* widget, const RECT* area = nullptr);
   ~CClientDC() override;
 
  private:
   WindowBackBuffer* m_buffer;
+  QRect m_area;
 };
 
 }  // namespace platform
