@@ -286,8 +286,11 @@ int CInfoPagePane::HitTest(int x, int y, RECT* rect) {
   if (ty < 0) return -1;
   const int row = ty / GetCellHeight();
   const qel::InfoPageLayout& layout = LoadInfoPageLayout();
-  const auto inBlock = [row](const qel::InfoPageLayout::Block& block) {
-    return row >= block.row && row <= block.row + block.height - 1;
+  // A block is a rectangle of cells; the bid and ask blocks share their rows.
+  const int column = tx / GetCellWidth();
+  const auto inBlock = [row, column](const qel::InfoPageLayout::Block& block) {
+    return row >= block.row && row <= block.row + block.height - 1 && column >= block.col &&
+           column <= block.col + block.width - 1;
   };
   RECT cells{};
   int item = 0;

@@ -200,6 +200,8 @@ TEST_F(InfoPageTest, StockAndBrokerNumbersHaveTipsOnlyOnTheQuotesPage) {
   EXPECT_EQ(pane->HitTest(Cells(pane, 7, 40, 1).center().x(), Cells(pane, 7, 40, 1).center().y(), &cells), 11234);
   EXPECT_EQ(cells.left, 40 * pane->GetCellWidth());
   EXPECT_EQ(cells.right, 44 * pane->GetCellWidth());
+  EXPECT_EQ(pane->HitTest(Cells(pane, 7, 62, 1).center().x(), Cells(pane, 7, 62, 1).center().y(), nullptr), 17890)
+      << "the ask block shares the bid block's rows";
   EXPECT_EQ(pane->GetToolTipText(40000), "");
   for (int sub : {1, 2}) {
     CInfoPagePane* trace = Open({720, 560}, "0001", sub);
@@ -240,6 +242,21 @@ TEST_F(InfoPageTest, AStockRow1SettingMakesBothStockRowsThatRow) {
   EXPECT_EQ(LoadInfoPageLayout().stockRow2, 18);
   EXPECT_EQ(pane->HitTest(Cells(pane, 18, 1, 1).center().x(), Cells(pane, 18, 1, 1).center().y(), nullptr), 5);
   EXPECT_EQ(pane->HitTest(Cells(pane, 21, 1, 1).center().x(), Cells(pane, 21, 1, 1).center().y(), nullptr), -1);
+}
+
+TEST_F(InfoPageTest, ABrokerBlockReachingPastTheRowIsCutAtItsEnd) {
+  // The ask block's defaults reach column 80; a setting may reach anywhere.
+  std::ofstream(qel::GetProfileFile()) << "[KVRA Page]\nAskBrokerCol=70\nAskBrokerWidth=5000\nAskBrokerRow=9\n";
+  ForgetInfoPageLayout();
+  Store::Row("0001", 9, 60, std::string(16, ' ') + "9876");
+  CInfoPagePane* pane = Open({1000, 560});
+  const QPoint at = Cells(pane, 9, 78, 1).center();
+  platform::RECT cells{};
+  EXPECT_EQ(pane->HitTest(at.x(), at.y(), &cells), 19876);
+  EXPECT_EQ(cells.right, 80 * pane->GetCellWidth());
+  EXPECT_EQ(pane->FindCodeAt(9, 70, 5000, at.x(), nullptr), 9876);
+  EXPECT_EQ(pane->FindCodeAt(9, 79, 5000, at.x(), nullptr), 0);
+  EXPECT_EQ(pane->FindCodeAt(9, 200, 5, at.x(), nullptr), 0);
 }
 
 TEST_F(InfoPageTest, KeysAndBarsScrollByWholeCellsAndThePositionIsKept) {
