@@ -172,9 +172,14 @@ TEST_F(FeedRoadTest, APaneOnAServerPageFollowsTheFeedAndLeadsToTheBrokerAndStock
   ASSERT_FALSE(m_terminal.sent.empty());
   EXPECT_EQ(m_terminal.sent[0], "HP4DEMO            +00010");
   EXPECT_EQ(Row(0), page.rows[0]);
+  // The stock trades while its page is shown, and its price moves on the page.
+  EXPECT_TRUE(PumpUntil([&] { return Row(3) != page.rows[3]; }, 10000)) << Row(3);
   Pane()->repaint();
 
-  // A partial row from the feed flashes, and two seconds on it is plain again.
+  // A partial row from the feed flashes, and two seconds on it is plain again
+  // (with the trades paused: a flash restarted by each new price holds back
+  // the end of every flash behind it).
+  m_server->Inject(feedsim::Fault::kPause);
   m_server->Inject(feedsim::Fault::kPageRow, "0001 12 2 TEST 1.234");
   ASSERT_TRUE(PumpUntil([&] { return Row(12).substr(2, 10) == "TEST 1.234"; }));
   EXPECT_GT(Flashing(Cells(12, 7, 5)), 0);
@@ -206,6 +211,8 @@ TEST_F(FeedRoadTest, APaneOnAServerPageFollowsTheFeedAndLeadsToTheBrokerAndStock
   ASSERT_TRUE(PumpUntil([&] { return Row(21) == m_scenario.FindPage(stock)->rows[21]; }));
   m_view->Frame(0)->OnCmdMsg(kCmdBackward, platform::CN_COMMAND, nullptr);
   EXPECT_EQ(std::string(m_view->m_page.GetPane(0)->m_symbol), "0001");
+  ASSERT_TRUE(PumpUntil([&] { return Row(21) == page.rows[21]; }));
+  Pane()->repaint();
   Save("back");
 }
 
