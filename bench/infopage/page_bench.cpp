@@ -62,6 +62,8 @@ class View final : public QWidget, public platform::WidgetWindow, public CPaneVi
     m_split->CreatePanes(area, params, CPaneFrame::kClassName);
     m_frame = dynamic_cast<CPaneFrame*>(m_split->GetPane(0));
   }
+  // The panes go before the managers and the page they use.
+  ~View() override { delete m_split; }
   CInfoPagePane* Pane() const { return m_frame ? dynamic_cast<CInfoPagePane*>(m_frame->GetPane()) : nullptr; }
   CPaneFrame* GetActivePaneFrame() const override { return m_frame; }
   void ActivatePaneFrame(CPaneFrame*) override {}

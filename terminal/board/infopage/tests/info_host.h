@@ -66,6 +66,8 @@ class TestView final : public QWidget, public platform::WidgetWindow, public CPa
     m_page.m_colorSet.m_colors[4] = platform::RGB(0, 255, 255);    // region 2
     m_page.m_colorSet.m_colors[12] = platform::RGB(0, 255, 0);     // outside the regions
   }
+  // The panes go before the managers and the page they use.
+  ~TestView() override { delete m_split; }
   bool Build(platform::Size size, const char* symbol, int subMode = 0, int panes = 1) {
     for (int i = 0; i < panes; ++i) {
       auto pane = std::make_unique<qel::CPaneData>();
