@@ -44,10 +44,10 @@ class PairCache {
   std::array<std::unique_ptr<std::string>, 0x8000> m_pairs;
 };
 
-const std::string& DecodePair(unsigned char lead, unsigned char trail) {
+const std::string& DecodePair(int mode, unsigned char lead, unsigned char trail) {
   thread_local PairCache big5(platform::kTextModeBig5);
   thread_local PairCache gb(platform::kTextModeGb2312);
-  return (PageTextMode() == platform::kTextModeGb2312 ? gb : big5).Get(lead, trail);
+  return (mode == platform::kTextModeGb2312 ? gb : big5).Get(lead, trail);
 }
 
 // The widths of the single-byte characters in the context's font on its
@@ -73,6 +73,7 @@ std::array<int, 128>& SingleByteWidths(CDC* dc) {
 // One walk over the cells for drawing and for measuring alike.
 int WalkCells(CDC* dc, int x, int y, const char* text, int count, int w, int h, bool draw) {
   std::array<int, 128>& widths = SingleByteWidths(dc);
+  const int mode = PageTextMode();
   const unsigned options = platform::ETO_CLIPPED | (dc->IsPrinting() ? 0 : platform::ETO_OPAQUE);
   const auto output = [&](int left, int cells, std::string_view s) {
     if (!draw) return;
@@ -90,7 +91,7 @@ int WalkCells(CDC* dc, int x, int y, const char* text, int count, int w, int h, 
     bool wide = false;
     if (byte & 0x80) {
       if (i + 1 < count) {
-        character = DecodePair(byte, static_cast<unsigned char>(text[i + 1]));
+        character = DecodePair(mode, byte, static_cast<unsigned char>(text[i + 1]));
         cells = 2;
       } else {
         character = kReplacement;  // a lead byte cut off from its trail byte

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "info_host.h"
+#include "platform/string_table.h"
 #include "qelboardinfopage/text_cells.h"
 
 namespace {
@@ -119,6 +120,27 @@ TEST(TextCells, APairTheCodecCannotReadShowsTheReplacementOverBothCells) {
   const platform::RECT cell{0, 0, 2 * font.width, font.ref.height};
   expected.dc->ExtTextOut(0, 0, platform::ETO_OPAQUE | platform::ETO_CLIPPED, &cell, "\xEF\xBF\xBD");
   EXPECT_EQ(drawn.image, expected.image);
+}
+
+TEST(TextCells, PairsAreReadInTheFeedsTextModeOfTheLanguage) {
+  Font font;
+  struct Case {
+    platform::Language language;
+    const char* pair;
+  } const cases[] = {
+      {platform::Language::TraditionalChinese, "\xA4\xA4"},  // Big5
+      {platform::Language::English, "\xA4\xA4"},
+      {platform::Language::SimplifiedChinese, "\xD6\xD0"},  // GB2312
+  };
+  for (const Case& c : cases) {
+    platform::SetActiveLanguage(c.language);
+    Canvas drawn(font, 4), expected(font, 4);
+    DrawTextCells(drawn.dc.get(), 0, 0, c.pair, 2, font.width, font.ref.height);
+    const platform::RECT cell{0, 0, 2 * font.width, font.ref.height};
+    expected.dc->ExtTextOut(0, 0, platform::ETO_OPAQUE | platform::ETO_CLIPPED, &cell, "中");
+    EXPECT_EQ(drawn.image, expected.image) << static_cast<int>(c.language);
+  }
+  platform::SetActiveLanguage(std::nullopt);
 }
 
 TEST(TextCells, AWideLetterRunKeepsTheLaterColumnsInLine) {
