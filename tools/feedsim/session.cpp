@@ -166,6 +166,18 @@ void Session::SendText(const std::string& text) {
 }
 
 void Session::SendPage(const PageDef& page, int segment) {
+  // A stock's page shows the market as it is now.
+  std::vector<std::string> rows = page.rows;
+  const Scenario& scenario = m_market.GetScenario();
+  if (const QuoteDef* quote = scenario.FindQuote(page.id); quote && segment == 0) {
+    const auto index = static_cast<std::size_t>(quote - scenario.quotes.data());
+    for (UpdateKind kind : {UpdateKind::kTrade, UpdateKind::kHighLow}) {
+      const std::optional<PageText> change = StockPageChange(scenario, Update{kind, index, {}, ""}, m_market.State(index));
+      if (change && change->row < static_cast<int>(rows.size()))
+        rows[static_cast<std::size_t>(change->row)].replace(static_cast<std::size_t>(change->column), change->text.size(),
+                                                            change->text);
+    }
+  }
   int first = 0;
   int count = page.TotalRows();
   if (page.pageKind == 3) {
@@ -183,7 +195,7 @@ void Session::SendPage(const PageDef& page, int segment) {
     corlette::Frame frame;
     // As many whole rows as the frame holds.
     while (row + taken < end) {
-      std::string longer = text + PageItem(row + taken, 0, page.rows[static_cast<std::size_t>(row + taken)]);
+      std::string longer = text + PageItem(row + taken, 0, rows[static_cast<std::size_t>(row + taken)]);
       const std::size_t size = plain ? longer.size() : corlette::RunLengthText(longer).size();
       if (size > (plain ? kMaxPlainPayload : kMaxScrambledPayload)) break;
       text = std::move(longer);

@@ -402,15 +402,23 @@ TEST_F(RoadTest, StockPagesFollowTheirTradesAndTheCommandsWriteAndBlankThem) {
 
   ASSERT_EQ(LogIn(kUser, kPassword), '0');
   ASSERT_TRUE(m_terminal.Send("HP4" + kUser + "+00010"));
-  PumpFor(800);  // 0001 trades while its page is subscribed
+  // The page comes with the market's price; 0001 trades while its page is
+  // subscribed, and its price moves on the page.
+  ASSERT_TRUE(PumpUntil([&] { return StoredRow("0001", 0, 21) == stockPage.rows[21]; }));
+  const std::string first = StoredRow("0001", 0, feedsim::kStockPriceRow);
+  EXPECT_TRUE(PumpUntil([&] { return StoredRow("0001", 0, feedsim::kStockPriceRow) != first; }));
   m_server->Inject(feedsim::Fault::kPause);
   PumpFor(50);
   ASSERT_TRUE(CaughtUp());
-  const feedsim::QuoteState state = m_server->MarketCopy()[Index("0001")];
-  const auto change = feedsim::StockPageChange(m_scenario, feedsim::Update{feedsim::UpdateKind::kTrade, Index("0001"), {}, ""}, state);
-  ASSERT_TRUE(change);
-  EXPECT_EQ(StoredRow("0001", 0, change->row).substr(static_cast<std::size_t>(change->column), change->text.size()),
-            change->text);
+  // The pause may come a few trades late: the last price shown is the market's.
+  const auto priceShown = [&] {
+    const feedsim::QuoteState state = m_server->MarketCopy()[Index("0001")];
+    const auto change =
+        feedsim::StockPageChange(m_scenario, feedsim::Update{feedsim::UpdateKind::kTrade, Index("0001"), {}, ""}, state);
+    return change && StoredRow("0001", 0, change->row).substr(static_cast<std::size_t>(change->column),
+                                                              change->text.size()) == change->text;
+  };
+  EXPECT_TRUE(PumpUntil(priceShown));
   EXPECT_EQ(StoredRow("0001", 0, 21), stockPage.rows[21]);
 
   m_server->Inject(feedsim::Fault::kPageRow, "0001 10 70 ABCDEFGHIJ0123456789");

@@ -173,7 +173,8 @@ TEST_F(FeedRoadTest, APaneOnAServerPageFollowsTheFeedAndLeadsToTheBrokerAndStock
   EXPECT_EQ(m_terminal.sent[0], "HP4DEMO            +00010");
   EXPECT_EQ(Row(0), page.rows[0]);
   // The stock trades while its page is shown, and its price moves on the page.
-  EXPECT_TRUE(PumpUntil([&] { return Row(3) != page.rows[3]; }, 10000)) << Row(3);
+  const std::string price = Row(3);
+  EXPECT_TRUE(PumpUntil([&] { return Row(3) != price; }, 10000)) << Row(3);
   Pane()->repaint();
 
   // A partial row from the feed flashes, and two seconds on it is plain again
