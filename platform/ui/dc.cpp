@@ -981,7 +981,9 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_v
   if (text.empty()) return TRUE;
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   const QFontMetrics& metrics = FontMetrics();
-  const int width = metrics.horizontalAdvance(s);
+  // Text drawn cell by cell repeats itself: laid out once per font and text.
+  const LaidText* laid = m_printing ? nullptr : &LaidOut(s);
+  const int width = laid ? laid->advance : metrics.horizontalAdvance(s);
   switch (m_textAlign & 6) {
     case TA_RIGHT: x -= width; break;
     case TA_CENTER: x -= width / 2; break;
@@ -993,12 +995,15 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_v
     default: break;
   }
   ApplyMode(QPainter::CompositionMode_SourceOver);
-  const bool clipped = (options & ETO_CLIPPED) && rect;
+  // Text inside its rectangle needs no clipping, which costs more than the text.
+  const bool inside = rect && x >= area.left() && x + width <= area.right() + 1 && y >= area.top() &&
+                      y + metrics.height() <= area.bottom() + 1;
+  const bool clipped = (options & ETO_CLIPPED) && rect && !inside;
   if (clipped) {
     m_painter->save();
     m_painter->setClipRect(area, Qt::IntersectClip);
   }
-  DrawTextLine(x, y, s, width, m_bkMode == OPAQUE, clipped ? &area : nullptr);
+  DrawTextLine(x, y, s, width, m_bkMode == OPAQUE, clipped ? &area : nullptr, laid);
   if (clipped) m_painter->restore();
   return TRUE;
 }

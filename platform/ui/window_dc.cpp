@@ -74,6 +74,8 @@ void WindowBackBuffer::FitWidget() {
 void WindowBackBuffer::Show(const QRegion& region) {
   // Only the parts asked for: a line drawn alone costs a line, not the window.
   QPainter painter(m_widget);
+  // Rectangle by rectangle: a whole picture drawn under a clip still copies
+  // every row of it, which a flash of a few cells pays for each time.
   for (const QRect& rect : region) painter.drawImage(rect.topLeft(), m_image, rect);
 }
 
@@ -82,6 +84,13 @@ void InvalidateRect(QWidget* widget, const RECT* rect) {
   const QRect area = rect ? QRectOf(*rect) : widget->rect();
   if (BackBufferFilter* filter = FilterOf(widget)) filter->m_buffer.m_invalid += area;
   widget->update(area);
+}
+
+void UpdateWindow(QWidget* widget) {
+  if (!widget) return;
+  BackBufferFilter* filter = FilterOf(widget);
+  if (!filter || filter->m_buffer.m_invalid.isEmpty()) return;
+  widget->repaint(filter->m_buffer.m_invalid);
 }
 
 CPaintDC::CPaintDC(QWidget* widget, const QPaintEvent* event)

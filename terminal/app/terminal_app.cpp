@@ -24,6 +24,7 @@
 #include "qelapp/main_frame.h"
 #include "platform/command_ids.h"
 #include "qelboardhistogram/pvh_pane.h"
+#include "qelboardinfopage/info_page_pane.h"
 #include "qelboardquote/quote_pane.h"
 #include "qelboardtimesale/ts_pane.h"
 #include "qelboardview/board_host.h"
@@ -85,6 +86,7 @@ CTerminalApp::CTerminalApp() : CWinApp("Qel"), m_splash(std::make_unique<CSplash
 // The board's pane kinds by window class name; a kind not registered opens
 // as an empty pane.
 void CTerminalApp::RegisterPaneKinds() {
+  RegisterInfoPagePane();
   RegisterQuotePane();
   RegisterTimeSalePane();
   RegisterHistogramPane();

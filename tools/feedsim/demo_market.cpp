@@ -8,6 +8,7 @@
 #include "feedsim/prices.h"
 #include "feedsim/random.h"
 #include "feedsim/scenario.h"
+#include "feedsim/stock_pages.h"
 #include "platform/clock.h"
 
 namespace feedsim {
@@ -204,6 +205,7 @@ Scenario DemoScenario(std::uint32_t seed) {
     return tm;
   }();
   scenario.pages.push_back(FuturesPage(scenario, local.tm_mon));
+  AddStockPages(scenario, random);
   return scenario;
 }
 

@@ -1,5 +1,6 @@
 #include "feedsim/scenario.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,10 @@
 #include "whole_number.h"
 
 namespace feedsim {
+
+namespace {
+constexpr std::size_t kMaxTemplateRegions = 32;
+}  // namespace
 
 namespace {
 
@@ -127,7 +132,8 @@ std::optional<Scenario> ParseScenario(std::string_view text, std::string* error)
       const auto w = Words(rest, 4, &rest);
       PageDef page;
       if (w.size() != 4 || !IsCode(w[0]) || !IsCode(w[1]) || !WholeNumber(w[2], page.pageKind) ||
-          !WholeNumber(w[3], page.rowsPerSegment) || page.pageKind < 1 || page.pageKind > 3 || page.rowsPerSegment < 1 ||
+          !WholeNumber(w[3], page.rowsPerSegment) || page.pageKind < 1 || page.pageKind > 5 || page.pageKind == 4 ||
+          page.rowsPerSegment < 1 ||
           page.rowsPerSegment > 207) {
         return fail("page ID GROUP KIND ROWS NAME");
       }
@@ -148,6 +154,31 @@ std::optional<Scenario> ParseScenario(std::string_view text, std::string* error)
         return fail("row ID N TEXT, after the page and within its rows");
       }
       page->rows[static_cast<std::size_t>(row)] = Padded(ToBig5(rest), kRowWidth);
+    } else if (keyword == "template") {
+      const auto w = Words(rest, 1 + 4 * kMaxTemplateRegions + 1, &rest);
+      TemplateDef pageTemplate;
+      const std::size_t numbers = w.empty() ? 0 : w.size() - 1;
+      if (w.empty() || !IsCode(w[0]) || numbers % 4 != 0 || numbers / 4 > kMaxTemplateRegions || !rest.empty())
+        return fail("template ID TOP LEFT BOTTOM RIGHT ..., at most 32 regions");
+      pageTemplate.id = Padded(w[0], 4);
+      pageTemplate.name = Padded(pageTemplate.id, 32);
+      for (std::size_t i = 1; i < w.size(); i += 4) {
+        std::array<int, 4> region{};
+        for (std::size_t k = 0; k < 4; ++k)
+          if (!WholeNumber(w[i + k], region[k])) return fail("a region is four whole numbers");
+        pageTemplate.regions.push_back(region);
+      }
+      scenario.templates.push_back(pageTemplate);
+    } else if (keyword == "page-template") {
+      const auto w = Words(rest, 2, &rest);
+      PageDef* page = nullptr;
+      for (PageDef& candidate : scenario.pages) {
+        if (w.size() == 2 && SameCode(candidate.id, w[0])) page = &candidate;
+      }
+      const bool known = w.size() == 2 && std::any_of(scenario.templates.begin(), scenario.templates.end(),
+                                                      [&](const TemplateDef& t) { return SameCode(t.id, w[1]); });
+      if (!page || !known) return fail("page-template PAGE TEMPLATE, after both");
+      page->templateId = Padded(w[1], 4);
     } else if (keyword == "history") {
       scenario.historyPath = std::string(rest);
     } else if (keyword == "symbols") {

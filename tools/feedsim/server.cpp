@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <sstream>
 
 #include "feedsim/texts.h"
 #include "platform/clock.h"
@@ -82,6 +84,7 @@ constexpr FaultWord kFaultWords[] = {
     {"hpc", Fault::kTextC},          {"hp6", Fault::kText6},          {"hp8", Fault::kText8},
     {"text", Fault::kText},          {"login-reply", Fault::kLoginReply},
     {"close", Fault::kClose},        {"pause", Fault::kPause},        {"resume", Fault::kResume},
+    {"page-row", Fault::kPageRow},   {"page-clear", Fault::kPageClear},
 };
 
 }  // namespace
@@ -97,6 +100,32 @@ bool ParseFault(const std::string& line, Fault* fault, std::string* argument) {
     }
   }
   return false;
+}
+
+std::optional<PageWrite> ParsePageCommand(Fault fault, const std::string& argument) {
+  std::istringstream in(argument);
+  PageWrite write;
+  if (!(in >> write.id) || write.id.size() != 4) return std::nullopt;
+  if (fault == Fault::kPageClear) return write;
+  if (!(in >> write.row >> write.column) || write.row < 0 || write.row > 206 || write.column < 0 || write.column > 79)
+    return std::nullopt;
+  std::string text;
+  std::getline(in >> std::ws, text);
+  if (text.rfind("hex:", 0) == 0) {
+    const std::string digits = text.substr(4);
+    if (digits.empty() || digits.size() % 2 != 0) return std::nullopt;
+    const auto nibble = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+      const int high = nibble(digits[i]), low = nibble(digits[i + 1]);
+      // A NUL ends the record's text and 0x10 marks the next item.
+      if (high < 0 || low < 0 || high * 16 + low == 0 || high * 16 + low == 0x10) return std::nullopt;
+      write.text += static_cast<char>(high * 16 + low);
+    }
+  } else {
+    write.text = ToBig5(text);
+  }
+  if (write.text.empty()) return std::nullopt;
+  return write;
 }
 
 const char* FaultName(Fault fault) {
@@ -343,7 +372,10 @@ void Server::Stream(std::int64_t nowMs) {
   m_lastStreamMs = nowMs;
   std::vector<std::size_t> quotes;
   for (const auto& feed : m_feeds) {
-    if (feed->session->LoggedIn()) quotes.insert(quotes.end(), feed->session->Quotes().begin(), feed->session->Quotes().end());
+    if (!feed->session->LoggedIn()) continue;
+    quotes.insert(quotes.end(), feed->session->Quotes().begin(), feed->session->Quotes().end());
+    const std::vector<std::size_t> pageQuotes = feed->session->PageQuotes();
+    quotes.insert(quotes.end(), pageQuotes.begin(), pageQuotes.end());
   }
   std::sort(quotes.begin(), quotes.end());
   quotes.erase(std::unique(quotes.begin(), quotes.end()), quotes.end());
@@ -464,6 +496,22 @@ void Server::ApplyCommands() {
         }
         for (std::size_t i = 0; i < count && !quotes.empty(); ++i) {
           for (const Update& update : m_market->Step(quotes[i % quotes.size()])) Broadcast(update);
+        }
+        break;
+      }
+      case Fault::kPageRow:
+      case Fault::kPageClear: {
+        std::optional<PageWrite> write = ParsePageCommand(fault, argument);
+        if (!write) {
+          if (m_options.log) m_options.log("command refused: " + std::string(FaultName(fault)) + " " + argument);
+          break;
+        }
+        for (auto& feed : m_feeds) {
+          if (!feed->session->LoggedIn()) continue;
+          if (fault == Fault::kPageClear)
+            feed->session->SendBlankPage(write->id);
+          else
+            feed->session->SendPageText(write->id, write->row, write->column, write->text);
         }
         break;
       }

@@ -4,6 +4,7 @@
 
 #include "corlette/feed_constants.h"
 #include "corlettewriter/message_payloads.h"
+#include "feedsim/stock_pages.h"
 #include "feedsim/texts.h"
 #include "platform/text_codec.h"
 
@@ -23,11 +24,11 @@ std::string LoggedText(std::string_view text) {
   return platform::TextCodec::Instance().ToUtf8(platform::kTextModeBig5, LoggedRequest(text));
 }
 
-std::string PageItem(int row, const std::string& text) {
+std::string PageItem(int row, int column, std::string_view text) {
   std::string item;
   item += static_cast<char>(kItemMark);
   item += static_cast<char>('0' + row);
-  item += '0';
+  item += static_cast<char>('0' + column);
   item += text;
   return item;
 }
@@ -77,7 +78,13 @@ void Session::Handle(const Request& request) {
       for (const Entry& entry : request.entries) {
         const PageDef* page = scenario.FindPage(entry.code.substr(0, 4));
         const int segment = entry.code[4] - '0';
-        if (entry.sign == '+' && page != nullptr && segment >= 0 && segment <= 2) SendPage(*page, segment);
+        if (page == nullptr || segment < 0 || segment > 2) continue;
+        if (entry.sign == '+') {
+          m_pages.insert({page->id, segment});
+          SendPage(*page, segment);
+        } else {
+          m_pages.erase({page->id, segment});
+        }
       }
       break;
     case '9':
@@ -159,6 +166,18 @@ void Session::SendText(const std::string& text) {
 }
 
 void Session::SendPage(const PageDef& page, int segment) {
+  // A stock's page shows the market as it is now.
+  std::vector<std::string> rows = page.rows;
+  const Scenario& scenario = m_market.GetScenario();
+  if (const QuoteDef* quote = scenario.FindQuote(page.id); quote && segment == 0) {
+    const auto index = static_cast<std::size_t>(quote - scenario.quotes.data());
+    for (UpdateKind kind : {UpdateKind::kTrade, UpdateKind::kHighLow}) {
+      const std::optional<PageText> change = StockPageChange(scenario, Update{kind, index, {}, ""}, m_market.State(index));
+      if (change && change->row < static_cast<int>(rows.size()))
+        rows[static_cast<std::size_t>(change->row)].replace(static_cast<std::size_t>(change->column), change->text.size(),
+                                                            change->text);
+    }
+  }
   int first = 0;
   int count = page.TotalRows();
   if (page.pageKind == 3) {
@@ -176,7 +195,7 @@ void Session::SendPage(const PageDef& page, int segment) {
     corlette::Frame frame;
     // As many whole rows as the frame holds.
     while (row + taken < end) {
-      std::string longer = text + PageItem(row + taken, page.rows[static_cast<std::size_t>(row + taken)]);
+      std::string longer = text + PageItem(row + taken, 0, rows[static_cast<std::size_t>(row + taken)]);
       const std::size_t size = plain ? longer.size() : corlette::RunLengthText(longer).size();
       if (size > (plain ? kMaxPlainPayload : kMaxScrambledPayload)) break;
       text = std::move(longer);
@@ -209,10 +228,38 @@ void Session::SendTicks(std::size_t quote) {
 }
 
 void Session::OnUpdate(const Update& update) {
-  if (m_state != State::kLoggedIn || !Subscribed(update.quote)) return;
-  SendQuoteMessage(UpdateLetter(update.kind), update.quote, update.kind == UpdateKind::kPair ? update.contributor : "",
-                   UpdateText(update));
+  if (m_state != State::kLoggedIn) return;
+  if (Subscribed(update.quote))
+    SendQuoteMessage(UpdateLetter(update.kind), update.quote, update.kind == UpdateKind::kPair ? update.contributor : "",
+                     UpdateText(update));
+  if (m_pages.empty()) return;
+  const std::optional<PageText> change = StockPageChange(m_market.GetScenario(), update, m_market.State(update.quote));
+  if (change && PageSubscribed(change->id, 0)) SendPageText(change->id, change->row, change->column, change->text);
 }
+
+std::vector<std::size_t> Session::PageQuotes() const {
+  std::vector<std::size_t> quotes;
+  const Scenario& scenario = m_market.GetScenario();
+  for (const auto& [id, segment] : m_pages) {
+    if (segment != 0) continue;
+    const QuoteDef* quote = scenario.FindQuote(id);
+    const PageDef* page = scenario.FindPage(id);
+    if (quote && page && page->group == kStockPageGroup)
+      quotes.push_back(static_cast<std::size_t>(quote - scenario.quotes.data()));
+  }
+  return quotes;
+}
+
+void Session::SendPageText(const std::string& id, int row, int column, std::string_view text) {
+  if (row < 0 || row > 206 || column < 0 || column > 79 || text.empty()) return;
+  std::string payload = Padded(id, 4) + PageItem(row, column, text);
+  payload.resize(std::min(payload.size(), kMaxPlainPayload));
+  corlette::Frame frame = m_writer.PageRows(payload);
+  if (frame.empty()) frame = m_writer.Scrambled('h', corlette::RunLengthText(payload));
+  Send(std::move(frame));
+}
+
+void Session::SendBlankPage(const std::string& id) { Send(m_writer.Scrambled('=', corlette::RunLengthText("I" + Padded(id, 4)))); }
 
 void Session::SendGarbage() {
   if (m_silent) return;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -55,14 +56,29 @@ bool AddAll(const Scenario& scenario, std::string* error) {
       return false;
     }
   }
+  for (const TemplateDef& pageTemplate : scenario.templates) {
+    tagQZIPageTemplateSymbol record{};
+    record.kind = QZI_SYMBOL_PAGETEMPLATE;
+    Put(record.id, pageTemplate.id);
+    Put(record.name, pageTemplate.name);
+    record.regionCount = static_cast<std::int32_t>(std::min<std::size_t>(pageTemplate.regions.size(), kPageTemplateRegions));
+    for (int i = 0; i < record.regionCount; ++i) {
+      const auto& region = pageTemplate.regions[static_cast<std::size_t>(i)];
+      record.regions[i] = tagQZIPageRegion{region[0], region[1], region[2], region[3]};
+    }
+    if (!TessaryAddPageTemplateSymbol(&record, nullptr)) {
+      *error = "page template " + pageTemplate.id + " was refused";
+      return false;
+    }
+  }
   for (const PageDef& page : scenario.pages) {
     tagQZIPageSymbol record{};
     record.kind = QZI_SYMBOL_PAGE;
     Put(record.id, page.id);
-    Put(record.extId, page.id);
+    Put(record.extId, page.extId.empty() ? page.id : page.extId);
     Put(record.name, page.name);
     Put(record.groupCode, page.group);
-    Put(record.templateId, "");
+    Put(record.templateId, page.templateId);
     record.pageKind = static_cast<std::uint16_t>(page.pageKind);
     record.rowsPerSegment = static_cast<std::uint16_t>(page.rowsPerSegment);
     if (!TessaryAddPageSymbol(&record)) {

@@ -19,6 +19,7 @@
 #include "qelboardview/board_host.h"
 #include "qelboardview/board_resources.h"
 #include "qelboardview/select_area_dlg.h"
+#include "qelshellcore/session_host.h"
 
 using platform::RECT;
 
@@ -80,6 +81,10 @@ class BoardViewWindow final : public QWidget, public platform::WidgetWindow, pub
     if (CWQDoc* doc = m_view ? m_view->GetBoardDocument() : nullptr) doc->UpdateBoard(nullptr, hint, nullptr);
   }
   CQZGdiManager* GetGdiManager() override { return qelboard::GetBoardGdiManager(); }
+  CQZFlashManager* GetFlashManager() override {
+    qel::SessionHost* host = qel::GetSessionHost();
+    return host ? host->GetFlashManager() : nullptr;
+  }
   qel::CPageData* GetPageData() override { return m_view ? m_view->GetPageData() : nullptr; }
   void SetSearchText(const std::string& text, BOOL focus) override {
     if (qelboard::BoardFrameHost* host = qelboard::GetBoardFrameHost()) host->SetSearchText(text, focus);

@@ -29,6 +29,7 @@
 #include "feedsession/feed_session.h"
 #include "feedsim/scenario.h"
 #include "feedsim/server.h"
+#include "feedsim/stock_pages.h"
 #include "feedsim/symbol_database.h"
 #include "platform/window_messages.h"
 #include "tessary/notify.h"
@@ -369,6 +370,103 @@ TEST_F(RoadTest, GatewayFaults) {
     PumpFor(20);
     EXPECT_FALSE(AskGateway(m_address, kUser)) << static_cast<int>(fault);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string StoredRow(const char* id, int segment, int row) {
+  char buffer[80];
+  if (TessaryReadPage(id, segment, row, 1, buffer) != 1) return "(none)";
+  return std::string(buffer, 80);
+}
+
+TEST_F(RoadTest, StockPagesFollowTheirTradesAndTheCommandsWriteAndBlankThem) {
+  Begin("127.0.61.6");
+  const tagQZIPageSymbol* page = TessaryGetPageSymbol("0001");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->pageKind, 3);
+  EXPECT_EQ(std::string(page->groupCode, 4), "HKSE");
+  EXPECT_EQ(TessaryGetExtPageSymbol("0001.HK   "), page);
+  const tagQZIPageTemplateSymbol* pageTemplate = TessaryGetPageTemplateSymbol(page->templateId);
+  ASSERT_NE(pageTemplate, nullptr);
+  EXPECT_GT(pageTemplate->regionCount, 19);
+  // Every broker number of the blocks has its page.
+  const feedsim::PageDef& stockPage = *m_scenario.FindPage("0001");
+  const std::string bid = stockPage.rows[7].substr(40, 4);
+  const tagQZIPageSymbol* broker = TessaryGetPageSymbol((bid.substr(0, 3) + "A").c_str());
+  ASSERT_NE(broker, nullptr) << bid;
+  EXPECT_EQ(broker->pageKind, 5);
+  EXPECT_EQ(std::string(broker->groupCode, 4), "HKBK");
+
+  ASSERT_EQ(LogIn(kUser, kPassword), '0');
+  ASSERT_TRUE(m_terminal.Send("HP4" + kUser + "+00010"));
+  // The page comes with the market's price; 0001 trades while its page is
+  // subscribed, and its price moves on the page.
+  ASSERT_TRUE(PumpUntil([&] { return StoredRow("0001", 0, 21) == stockPage.rows[21]; }));
+  const std::string first = StoredRow("0001", 0, feedsim::kStockPriceRow);
+  EXPECT_TRUE(PumpUntil([&] { return StoredRow("0001", 0, feedsim::kStockPriceRow) != first; }));
+  m_server->Inject(feedsim::Fault::kPause);
+  PumpFor(50);
+  ASSERT_TRUE(CaughtUp());
+  // The pause may come a few trades late: the last price shown is the market's.
+  const auto priceShown = [&] {
+    const feedsim::QuoteState state = m_server->MarketCopy()[Index("0001")];
+    const auto change =
+        feedsim::StockPageChange(m_scenario, feedsim::Update{feedsim::UpdateKind::kTrade, Index("0001"), {}, ""}, state);
+    return change && StoredRow("0001", 0, change->row).substr(static_cast<std::size_t>(change->column),
+                                                              change->text.size()) == change->text;
+  };
+  EXPECT_TRUE(PumpUntil(priceShown));
+  EXPECT_EQ(StoredRow("0001", 0, 21), stockPage.rows[21]);
+
+  m_server->Inject(feedsim::Fault::kPageRow, "0001 10 70 ABCDEFGHIJ0123456789");
+  m_server->Inject(feedsim::Fault::kPageRow, "0001 2 0 hex:A4A4");
+  m_server->Inject(feedsim::Fault::kPageRow, "0001 4 0 長江");
+  ASSERT_TRUE(PumpUntil([&] { return StoredRow("0001", 0, 4).substr(0, 4) == "\xAA\xF8\xA6\xBF"; }));
+  EXPECT_EQ(StoredRow("0001", 0, 10).substr(70), "ABCDEFGHIJ");
+  EXPECT_EQ(StoredRow("0001", 0, 11).substr(0, 10), "0123456789");
+  EXPECT_EQ(StoredRow("0001", 0, 2).substr(0, 2), "\xA4\xA4");
+  m_server->Inject(feedsim::Fault::kPageClear, "0001");
+  ASSERT_TRUE(PumpUntil([&] { return StoredRow("0001", 0, 4) == std::string(80, ' '); }));
+  EXPECT_EQ(Statistics().errors, 0u);
+}
+
+TEST(PageCommands, TakeTheirWordsAndRefuseWhatCannotBeSent) {
+  struct Case {
+    feedsim::Fault fault;
+    const char* argument;
+    bool taken;
+    int row, column;
+    std::string text;
+  } const cases[] = {
+      {feedsim::Fault::kPageRow, "0001 3 10 1.260", true, 3, 10, "1.260"},
+      {feedsim::Fault::kPageRow, "0001 23 79 hex:a440A4", true, 23, 79, "\xA4\x40\xA4"},
+      {feedsim::Fault::kPageRow, "0001 0 0 港", true, 0, 0, "\xB4\xE4"},
+      {feedsim::Fault::kPageRow, "0001 0 80 x", false, 0, 0, ""},
+      {feedsim::Fault::kPageRow, "0001 207 0 x", false, 0, 0, ""},
+      {feedsim::Fault::kPageRow, "0001 1 1", false, 0, 0, ""},
+      {feedsim::Fault::kPageRow, "0001 1 1 hex:0010", false, 0, 0, ""},
+      {feedsim::Fault::kPageRow, "0001 1 1 hex:abc", false, 0, 0, ""},
+      {feedsim::Fault::kPageRow, "01 1 1 x", false, 0, 0, ""},
+      {feedsim::Fault::kPageClear, "0001", true, 0, 0, ""},
+      {feedsim::Fault::kPageClear, "", false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<feedsim::PageWrite> write = feedsim::ParsePageCommand(c.fault, c.argument);
+    ASSERT_EQ(write.has_value(), c.taken) << c.argument;
+    if (!write) continue;
+    EXPECT_EQ(write->id, "0001");
+    EXPECT_EQ(write->row, c.row) << c.argument;
+    EXPECT_EQ(write->column, c.column) << c.argument;
+    EXPECT_EQ(write->text, c.text) << c.argument;
+  }
+  feedsim::Fault fault{};
+  std::string argument;
+  ASSERT_TRUE(feedsim::ParseFault("page-row 0001 3 10 x y", &fault, &argument));
+  EXPECT_EQ(fault, feedsim::Fault::kPageRow);
+  EXPECT_EQ(argument, "0001 3 10 x y");
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ TEST(Scenario, FileLinesAndTheirFaults) {
       "quote 0005 HKSE 3 3 65300 400 東方銀行\n"
       "page N001 NEWS 3 24 新聞\n"
       "row N001 30 Third row of the second segment\n"
+      "page 123A HKBK 5 24 Broker\n"
+      "template TP01 0 0 0 79 7 40 16 59 2 70 2 95\n"
+      "page-template N001 TP01\n"
       "symbols 127.0.0.9 20240301\n";
   std::string error;
   const auto scenario = feedsim::ParseScenario(good, &error);
@@ -64,6 +67,11 @@ TEST(Scenario, FileLinesAndTheirFaults) {
   EXPECT_EQ(scenario->quotes[0].previousClose, 65300);
   EXPECT_EQ(scenario->pages[0].rows[30].substr(0, 10), "Third row ");
   EXPECT_EQ(scenario->symbolDate, "20240301");
+  EXPECT_EQ(scenario->pages[1].pageKind, 5);
+  ASSERT_EQ(scenario->templates.size(), 1u);
+  EXPECT_EQ(scenario->templates[0].regions.size(), 3u);
+  EXPECT_EQ(scenario->templates[0].regions[2], (std::array<int, 4>{2, 70, 2, 95}));
+  EXPECT_EQ(scenario->pages[0].templateId, "TP01");
 
   const struct {
     std::string text;
@@ -74,6 +82,9 @@ TEST(Scenario, FileLinesAndTheirFaults) {
       {"user A b\nrow N001 0 text\n", "line 2"},
       {"user A b\nflavour sweet\n", "line 2: unknown keyword"},
       {"quote 0005 HKSE 3 3 100 1 x\n", "no user"},
+      {"user A b\npage P001 NEWS 4 24 x\n", "line 2"},
+      {"user A b\ntemplate TP01 0 0 0\n", "line 2: template"},
+      {"user A b\npage P001 NEWS 1 24 x\npage-template P001 TP09\n", "line 3: page-template"},
   };
   for (const auto& c : bad) {
     EXPECT_FALSE(feedsim::ParseScenario(c.text, &error)) << c.text;

@@ -23,6 +23,10 @@ namespace platform {
 // a back buffer ask for painting this way rather than by QWidget::update.
 QZ_EXPORT void InvalidateRect(QWidget* widget, const RECT* rect = nullptr);
 
+// Paints at once what the window was asked to paint and has not painted
+// yet; nothing when nothing waits.
+QZ_EXPORT void UpdateWindow(QWidget* widget);
+
 class QZ_EXPORT WindowBackBuffer {
  public:
   // The window's buffer, made on first use at the window's size; it goes with
@@ -36,6 +40,7 @@ class QZ_EXPORT WindowBackBuffer {
   friend class CClientDC;
   friend class BackBufferFilter;
   friend void InvalidateRect(QWidget* widget, const RECT* rect);
+  friend void UpdateWindow(QWidget* widget);
   explicit WindowBackBuffer(QWidget* widget);
   // Keeps the picture at the window's size (new parts white).
   void FitWidget();

@@ -4,6 +4,7 @@
 // pages it serves and the texts it announces. Names are Big5, page rows 80
 // characters each.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,13 +40,22 @@ inline constexpr int kRowWidth = 80;
 
 struct PageDef {
   std::string id;     // 4 characters
+  std::string extId;  // up to 10 characters; the id when empty
   std::string group;  // 4 characters
-  int pageKind = 2;   // 1, 2, or 3 (three segments of 24 rows)
+  std::string templateId;  // 4 characters, or empty for none
+  int pageKind = 2;   // 1, 2, 3 (three segments of 24 rows) or 5 (a broker's stocks)
   int rowsPerSegment = 24;
   std::string name;               // Big5
   std::vector<std::string> rows;  // every row of the page, 80 characters each
 
   int TotalRows() const { return pageKind == 3 ? 3 * 24 : rowsPerSegment; }
+};
+
+// A page template: regions {top, left, bottom, right} that colour a page.
+struct TemplateDef {
+  std::string id;    // 4 characters
+  std::string name;  // Big5
+  std::vector<std::array<int, 4>> regions;
 };
 
 struct QZ_EXPORT Scenario {
@@ -54,6 +64,7 @@ struct QZ_EXPORT Scenario {
   std::vector<NamedCode> pageGroups;
   std::vector<QuoteDef> quotes;
   std::vector<PageDef> pages;
+  std::vector<TemplateDef> templates;
   std::string historyPath;  // "HP7": host, a slash, the FTP folder
   std::string symbolHost;   // "HP5": host with an optional path
   std::string symbolDate;   // "HP5": YYYYMMDD; empty means today

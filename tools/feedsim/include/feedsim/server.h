@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,10 +59,21 @@ enum class Fault {
   kClose,       // every session closed now
   kPause,       // the live stream stops
   kResume,
+  kPageRow,     // argument: page, frame row, column and the text (UTF-8, or "hex:" and its bytes)
+  kPageClear,   // argument: the page
 };
 
 // A command word as the program takes it ("garbage", "hpc Hello", ...).
 QZ_EXPORT bool ParseFault(const std::string& line, Fault* fault, std::string* argument);
+// What "page-row" and "page-clear" write: the text in Big5 (or the bytes
+// given in hex), at a frame row of the page. Nothing for a malformed line.
+struct PageWrite {
+  std::string id;
+  int row = 0;
+  int column = 0;
+  std::string text;
+};
+QZ_EXPORT std::optional<PageWrite> ParsePageCommand(Fault fault, const std::string& argument);
 // The command word of a fault, as the log shows it.
 QZ_EXPORT const char* FaultName(Fault fault);
 

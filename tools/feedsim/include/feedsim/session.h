@@ -71,6 +71,14 @@ class QZ_EXPORT Session {
   bool TakeNewLogin() { return std::exchange(m_newLogin, false); }
   bool Subscribed(std::size_t quote) const { return m_quotes.count(quote) != 0; }
   const std::set<std::size_t>& Quotes() const { return m_quotes; }
+  // Pages by id and segment ("HP4").
+  bool PageSubscribed(const std::string& id, int segment) const { return m_pages.count({id, segment}) != 0; }
+  // The quotes whose stock page is subscribed: their trades move the page.
+  std::vector<std::size_t> PageQuotes() const;
+  // Text written into a page at a frame row and column (it may run on over
+  // the next rows), and a page blanked.
+  void SendPageText(const std::string& id, int row, int column, std::string_view text);
+  void SendBlankPage(const std::string& id);
   // Close once the output is out: after a logout, a refusal, "HP6" or "HP8".
   bool Closing() const { return m_closing; }
 
@@ -113,6 +121,7 @@ class QZ_EXPORT Session {
   State m_state = State::kConnected;
   std::string m_userId;
   std::set<std::size_t> m_quotes;
+  std::set<std::pair<std::string, int>> m_pages;
   std::vector<std::uint8_t> m_output;
   bool m_closing = false;
   bool m_newLogin = false;

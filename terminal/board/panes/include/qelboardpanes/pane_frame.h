@@ -5,6 +5,7 @@
 // the window's back buffer, the board font commands, and the symbol a pane
 // shows with its history.
 
+#include <cstdint>
 #include <string>
 
 #include "bedrin/font_param.h"
@@ -14,6 +15,7 @@
 #include "qelboardcore/pane_history.h"
 #include "qelboardpanes/qz_pane_frame.h"
 
+class CQZFlashManager;
 class CQZGdiManager;
 class CPaneFrame;
 
@@ -29,6 +31,8 @@ class QZ_EXPORT CPaneView {
   // The document's update of every view with `hint` (above 0xFFFF: the active pane only).
   virtual void UpdatePanes(int hint) = 0;
   virtual CQZGdiManager* GetGdiManager() = 0;
+  // The program's cell flashing manager; null where nothing flashes.
+  virtual CQZFlashManager* GetFlashManager() { return nullptr; }
   virtual qel::CPageData* GetPageData() = 0;
   // The main window's search box: its whole text, the focus when asked.
   virtual void SetSearchText(const std::string& text, BOOL focus) = 0;
@@ -46,7 +50,7 @@ class QZ_EXPORT CPaneView {
 inline constexpr platform::UINT kPaneMenuResource = 3;
 QZ_EXPORT void RegisterPaneMenu();
 
-// Update hints the frames send.
+// Update hints the frames send; the board's own are in board_hints.h.
 inline constexpr int kHintFont = 1;
 inline constexpr int kHintPaneSymbol = 3;
 inline constexpr int kHintActiveOnly = 0x10000;
