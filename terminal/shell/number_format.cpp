@@ -106,6 +106,15 @@ void FormatVolume(int value, int width, char* out) {
   AbbreviateMagnitude(out + 1, -std::int64_t{value}, width);
 }
 
+void FormatLargeVolume(std::int64_t value, int width, char* out) {
+  if (value >= 0) {
+    AbbreviateMagnitude(out, value, width);
+    return;
+  }
+  out[0] = '-';
+  AbbreviateMagnitude(out + 1, value == INT64_MIN ? INT64_MAX : -value, width);
+}
+
 void AbbreviateNumber(char* out, int value, int width) { AbbreviateMagnitude(out, value, width); }
 
 int GetDigitCount(int value) {
