@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "chart_host.h"
+#include "feedsim/scenario.h"
 #include "platform/cmd_ui.h"
 #include "platform/screen.h"
 #include "qelshellcore/number_format.h"
@@ -462,6 +463,50 @@ TEST_F(ChartPaneTest, ResizingKeepsTheFirstBarAndATinyPaneDrawsOnlyItsBackground
   QCoreApplication::processEvents();
   Painted(&chart.view);
   EXPECT_FALSE(pane->Layout(RECT{0, 0, pane->width(), pane->height()}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPaneTest, TheSimulatorsIndexNearTheLimitAndThirtyYearsOfBars) {
+  Fixture fixture("127.0.25.19");
+  const feedsim::Scenario scenario = feedsim::DemoScenario(1);
+  const feedsim::QuoteDef& index = *scenario.FindQuote("LIMI");
+  const feedsim::QuoteDef& first = scenario.quotes.front();
+  fixture.AddQuote("LIMI", "Limit Index", "WRLD", index.decimals);
+  fixture.AddQuote(first.code, "Thirty Years", "HKSE", first.decimals);
+  fixture.Serve("LIMI", 0, feedsim::HistoryText(index, 0, 1, std::time(nullptr)));
+  fixture.Serve(first.code, 0, feedsim::HistoryText(first, 0, 1, std::time(nullptr)));
+  fixture.StartDownloads();
+  LoginState session(true);
+
+  TestView view;
+  ASSERT_TRUE(view.Build({800, 520}, "LIMI"));
+  qel::CChartPane* pane = view.Chart();
+  ASSERT_EQ(fixture.WaitForDownload("LIMI", 0), 1);
+  SendHistoryHint(pane, "LIMI", 0, true);
+  ASSERT_EQ(pane->GetBarSet().GetCount(), 400);
+  view.show();
+  Painted(&view);
+  const qel::PriceScale& scale = pane->GetPriceScale();
+  ASSERT_GT(scale.labelCount, 1);
+  EXPECT_GT(scale.labels[scale.labelCount - 1], 2000000000);
+  for (int i = 1; i < scale.labelCount; ++i) EXPECT_GT(scale.labels[i], scale.labels[i - 1]);
+  for (const auto& [text, colour] : pane->BarInfoTexts(399)) EXPECT_EQ(text.find('-'), std::string::npos) << text;
+  Grabbed(&view, "index_limit");
+
+  std::memcpy(view.m_page.GetPane(0)->m_symbol, first.code.data(), 4);
+  const std::size_t before = fixture.Downloads();
+  pane->OnDocUpdate(nullptr, kHintPaneSymbol, nullptr);
+  ASSERT_EQ(fixture.WaitForDownload(first.code, 0, before), 1);
+  SendHistoryHint(pane, first.code.c_str(), 0, true);
+  ASSERT_EQ(pane->GetBarSet().GetCount(), 30 * 261);
+  ASSERT_TRUE(view.Frame()->OnCmdMsg(qel::kCmdAllData, platform::CN_COMMAND, nullptr));
+  Painted(&view);
+  EXPECT_EQ(pane->GetSlots().perScreen, 30 * 261 + 30 * 261 / 15);
+  EXPECT_EQ(pane->GetSlots().visible, 30 * 261);
+  Grabbed(&view, "thirty_years");
 }
 
 }  // namespace
