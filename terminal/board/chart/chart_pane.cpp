@@ -75,17 +75,15 @@ QZFontRef FontRefOf(CQZGdiManager* gdi, const QZFontParam& param) {
   return ref;
 }
 
-// Transparent text in the font; gives its width.
-int PlainText(CDC* dc, int x, int y, const std::string& text, COLORREF colour, platform::HFONT font) {
+// Transparent text in the font.
+void PlainText(CDC* dc, int x, int y, const std::string& text, COLORREF colour, platform::HFONT font) {
   platform::HFONT old = font ? dc->SelectObject(font) : nullptr;
   const int oldMode = dc->SetBkMode(platform::TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(colour);
   dc->TextOut(x, y, text);
-  const int width = dc->GetTextExtent(text).cx;
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
   if (old) dc->SelectObject(old);
-  return width;
 }
 
 int TextWidth(CDC* dc, const std::string& text, platform::HFONT font) {
@@ -365,16 +363,43 @@ void CChartPane::Track(int x, int y) {
   const int crossX = inside ? x : -1;
   const int crossY = inside ? y : -1;
   if (bar == m_selected && crossX == m_crossX && crossY == m_crossY) return;
-  m_selected = bar;
+  // Only what changes is painted again: the lines that move, the values.
+  const bool moved = crossX != m_crossX || crossY != m_crossY;
+  const bool changed = bar != m_selected;
+  if (moved) InvalidateCrossHair();  // the old lines go
   m_crossX = crossX;
   m_crossY = crossY;
-  platform::InvalidateRect(this);  // the values and the cross-hair over the picture
+  m_selected = bar;
+  if (changed) InvalidateValues();
+}
+
+// Paints one part now: parts asked for together would be painted as the
+// rectangle around them, and a cross-hair's is the whole plot.
+void CChartPane::RepaintPart(const RECT& rect) {
+  if (isVisible()) repaint(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+void CChartPane::RepaintLine(int x, int y, bool vertical) {
+  if (x < 0 || !m_layoutValid) return;
+  const RECT& plot = m_layout.plot;
+  RepaintPart(vertical ? RECT{x, plot.top, x + 1, plot.bottom} : RECT{plot.left, y, plot.right, y + 1});
+}
+
+void CChartPane::InvalidateCrossHair() {
+  RepaintLine(m_crossX, m_crossY, false);
+  RepaintLine(m_crossX, m_crossY, true);
+}
+
+void CChartPane::InvalidateValues() {
+  if (!m_layoutValid) return;
+  RepaintPart(ValuesRect());
+  for (int i = 0; i < m_indicatorCount; ++i) RepaintPart(LegendRect(i));
 }
 
 void CChartPane::RemoveCrossHair() {
   if (m_crossX < 0) return;
+  InvalidateCrossHair();
   m_crossX = m_crossY = -1;
-  platform::InvalidateRect(this);
 }
 
 bool CChartPane::CanTrack() const {
@@ -610,7 +635,7 @@ void CChartPane::paintEvent(QPaintEvent* event) {
   platform::CPaintDC dc(this, event);
   const RECT client{0, 0, width(), height()};
   if (!m_pictureValid || m_picture.size() != size()) {
-    m_picture = QImage(size(), QImage::Format_RGB32);
+    if (m_picture.size() != size()) m_picture = QImage(size(), QImage::Format_RGB32);
     {
       CDC picture(&m_picture);
       picture.SetColourWidget(this);
@@ -622,18 +647,33 @@ void CChartPane::paintEvent(QPaintEvent* event) {
     m_pictureValid = true;
     ++m_chartPaints;
   }
-  dc.DrawImage(client, m_picture, client);
+  for (const QRect& part : event->region()) {
+    const RECT rect{part.left(), part.top(), part.right() + 1, part.bottom() + 1};
+    dc.DrawImage(rect, m_picture, rect);
+  }
   RealizePalette(&dc);
-  DrawValues(&dc);
+  DrawValues(&dc, event->region());
   ReleasePalette(&dc);
 }
 
-void CChartPane::DrawValues(CDC* dc) {
+void CChartPane::DrawValues(CDC* dc, const QRegion& region) {
   if (!HasBars() || !m_layoutValid || m_slots.perScreen == 0) return;
-  DrawBarInfo(dc, m_selected);
-  for (int i = 0; i < m_indicatorCount; ++i) DrawTALegend(*m_indicators[i], *this, dc, i, m_selected);
+  const auto meets = [&](const RECT& r) { return region.intersects(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)); };
+  if (meets(ValuesRect())) DrawBarInfo(dc, m_selected);
+  for (int i = 0; i < m_indicatorCount; ++i)
+    if (meets(LegendRect(i))) DrawTALegend(*m_indicators[i], *this, dc, i, m_selected);
   if (m_inspector && m_crossX >= 0)
     DrawCrossHair(dc, m_layout.plot, m_crossX, m_crossY, GetColor(kInspector), GetColor(kBackground));
+}
+
+RECT CChartPane::ValuesRect() const {
+  const RECT& title = m_layout.title;
+  return RECT{title.left, title.top + m_titleFont.height + 2, title.right, title.bottom};
+}
+
+RECT CChartPane::LegendRect(int i) const {
+  const RECT& sub = m_layout.sub[i];
+  return RECT{sub.left, sub.top + 2, sub.right, sub.top + 2 + m_axisFont.height};
 }
 
 std::uint32_t CChartPane::GetNoBarsMessage() const {
@@ -781,8 +821,10 @@ void CChartPane::DrawBarInfo(CDC* dc, int bar) {
   int x = m_layout.title.left + 2;
   const int y = m_layout.title.top + m_titleFont.height + 2;
   for (const auto& [text, colour] : BarInfoTexts(bar)) {
-    if (x + TextWidth(dc, text, font) >= m_layout.title.right) return;  // only whole texts
-    x += PlainText(dc, x, y, text, colour, font);
+    const int width = TextWidth(dc, text, font);
+    if (x + width >= m_layout.title.right) return;  // only whole texts
+    PlainText(dc, x, y, text, colour, font);
+    x += width;
   }
 }
 

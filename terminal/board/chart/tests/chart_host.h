@@ -1,7 +1,6 @@
 #pragma once
 
-// What the chart pane tests stand on: a board view of one pane frame on a
-// real page, a running store with the quotes, the main frame's session seam
+// What the chart pane tests stand on: the test view (chart_view.h), a running store with the quotes, the main frame's session seam
 // saying whether it is logged in, and the history manager fetching from the
 // FTP fixture into a cache of its own. Each test runs in its own folder.
 
@@ -18,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "bedrin/font_manager.h"
+#include "chart_view.h"
 #include "feedsim/ftp_folder.h"
-#include "larkwin/split_wnd.h"
 #include "platform/widget_window.h"
 #include "platform/window_messages.h"
 #include "qelboardchart/chart_pane.h"
@@ -35,49 +33,6 @@
 namespace charttest {
 
 namespace fs = std::filesystem;
-
-class TestView final : public QWidget, public platform::WidgetWindow, public CPaneView {
- public:
-  TestView() : QWidget(nullptr), WidgetWindow(this) {
-    m_split = new CQZSplitWnd(this);
-    m_gdi.Init();
-  }
-  // One chart pane of the whole view.
-  bool Build(platform::Size size, const char* symbol, int period = 0) {
-    auto pane = std::make_unique<qel::CPaneData>();
-    std::strncpy(pane->m_symbol, symbol, 4);
-    pane->m_mode = qel::kHistoryChartMode;
-    pane->m_period = period;
-    m_page.InsertPane(-1, std::move(pane));
-    resize(size.cx, size.cy);
-    m_split->setGeometry(0, 0, size.cx, size.cy);
-    CArea area;
-    area.m_size = size;
-    area.m_rcPanes[0] = platform::RECT{0, 0, size.cx, size.cy};
-    area.m_nPanes = 1;
-    const std::intptr_t params[] = {reinterpret_cast<std::intptr_t>(m_page.GetPane(0))};
-    return m_split->CreatePanes(area, params, CPaneFrame::kClassName);
-  }
-  CPaneFrame* Frame() const { return dynamic_cast<CPaneFrame*>(m_split->GetPane(0)); }
-  qel::CChartPane* Chart() const { return Frame() ? dynamic_cast<qel::CChartPane*>(Frame()->GetPane()) : nullptr; }
-
-  CPaneFrame* GetActivePaneFrame() const override { return m_active; }
-  void ActivatePaneFrame(CPaneFrame* frame) override { m_active = frame; }
-  void ActivateNextPane(BOOL) override {}
-  void UpdatePanes(int hint) override { m_hints.push_back(hint); }
-  CQZGdiManager* GetGdiManager() override { return &m_gdi; }
-  qel::CPageData* GetPageData() override { return &m_page; }
-  void SetSearchText(const std::string& text, BOOL) override { m_searchText = text; }
-  void OnSymbolNotFound() override {}
-  void ShowPaneMenu(CPaneFrame*, const QPoint&) override {}
-
-  qel::CPageData m_page;
-  CQZSplitWnd* m_split;
-  CQZGdiManager m_gdi;
-  CPaneFrame* m_active = nullptr;
-  std::vector<int> m_hints;
-  std::string m_searchText;
-};
 
 // The main frame's session as far as the chart asks: logged in or not.
 class LoginState final : public qel::SessionHost {

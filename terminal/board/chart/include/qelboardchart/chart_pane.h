@@ -12,6 +12,7 @@
 // client size, which is how the board prints the pane.
 
 #include <QImage>
+#include <QRegion>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -174,8 +175,16 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   void DrawMessage(platform::CDC* dc, const platform::RECT& client);
   void DrawPriceChart(platform::CDC* dc);
   ChartAxisStyle AxisStyle(int textSlot) const;
-  void DrawValues(platform::CDC* dc);
+  // The values and the cross-hair where they meet the region.
+  void DrawValues(platform::CDC* dc, const QRegion& region);
+  platform::RECT ValuesRect() const;
+  platform::RECT LegendRect(int i) const;
   bool CanTrack() const;
+  // Paints the cross-hair's lines, or the selected bar's values, again.
+  void InvalidateCrossHair();
+  void InvalidateValues();
+  void RepaintPart(const platform::RECT& rect);
+  void RepaintLine(int x, int y, bool vertical);
   void TrackCursor();
 
   // Data.
