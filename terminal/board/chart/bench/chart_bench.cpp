@@ -69,19 +69,6 @@ class Quiet : public platform::MessageWindow {
   platform::LRESULT WindowProc(platform::UINT, platform::WPARAM, platform::LPARAM) override { return 0; }
 };
 
-class LoggedIn final : public qel::SessionHost {
- public:
-  void SubscribeQuotes(const char*, int) override {}
-  void UnsubscribeQuotes(const char*, int) override {}
-  void SetQuoteBatch(BOOL) override {}
-  BOOL ResubscribeQuotes(const char*, int) override { return TRUE; }
-  BOOL SubscribePage(const char*, int) override { return TRUE; }
-  BOOL UnsubscribePage(const char*, int) override { return TRUE; }
-  BOOL ResubscribePage(const char*, int) override { return TRUE; }
-  BOOL SendTickRequest(const char*, int, const char*, int) override { return TRUE; }
-  BOOL IsLoggedIn() const override { return TRUE; }
-};
-
 // A store with the quote and a cache holding its 30 years, in a scratch folder.
 class Setting {
  public:
@@ -112,10 +99,8 @@ class Setting {
       file.Write(text.data(), text.size());
     }
     qel::SetHistDataManager(&m_manager);
-    qel::SetSessionHost(&m_session);
   }
   ~Setting() {
-    qel::SetSessionHost(nullptr);
     qel::SetHistDataManager(nullptr);
     m_manager.Stop();
     TessaryFini();
@@ -125,7 +110,7 @@ class Setting {
  private:
   fs::path m_root;
   Quiet m_quiet;
-  LoggedIn m_session;
+  charttest::LoginState m_session{true};
   qel::CHistDataManager m_manager;
 };
 

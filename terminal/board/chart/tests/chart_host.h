@@ -24,7 +24,6 @@
 #include "qelboardchart/chart_pane.h"
 #include "qelhistdata/hist_data_manager.h"
 #include "qelres/strings.h"
-#include "qelshellcore/session_host.h"
 #include "qelshellcore/symbol_index.h"
 #include "qztest/ftp_fixture.h"
 #include "qztest/loopback_peer.h"
@@ -33,23 +32,6 @@
 namespace charttest {
 
 namespace fs = std::filesystem;
-
-// The main frame's session as far as the chart asks: logged in or not.
-class LoginState final : public qel::SessionHost {
- public:
-  explicit LoginState(bool loggedIn) : m_loggedIn(loggedIn) { qel::SetSessionHost(this); }
-  ~LoginState() { qel::SetSessionHost(nullptr); }
-  void SubscribeQuotes(const char*, int) override {}
-  void UnsubscribeQuotes(const char*, int) override {}
-  void SetQuoteBatch(BOOL) override {}
-  BOOL ResubscribeQuotes(const char*, int) override { return TRUE; }
-  BOOL SubscribePage(const char*, int) override { return TRUE; }
-  BOOL UnsubscribePage(const char*, int) override { return TRUE; }
-  BOOL ResubscribePage(const char*, int) override { return TRUE; }
-  BOOL SendTickRequest(const char*, int, const char*, int) override { return TRUE; }
-  BOOL IsLoggedIn() const override { return m_loggedIn; }
-  bool m_loggedIn;
-};
 
 template <std::size_t N>
 void Fill(char (&field)[N], const std::string& text) {

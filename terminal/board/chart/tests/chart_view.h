@@ -1,7 +1,8 @@
 #pragma once
 
 // A board view of one pane frame on a real page, standing in for the price
-// board's view: the tests and the benchmark show the chart pane in it.
+// board's view, and the main frame's login state: the tests and the
+// benchmark show the chart pane in them.
 
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include "larkwin/split_wnd.h"
 #include "platform/widget_window.h"
 #include "qelboardchart/chart_pane.h"
+#include "qelshellcore/session_host.h"
 
 namespace charttest {
 
@@ -58,6 +60,23 @@ class TestView final : public QWidget, public platform::WidgetWindow, public CPa
   CPaneFrame* m_active = nullptr;
   std::vector<int> m_hints;
   std::string m_searchText;
+};
+
+// The main frame's session as far as the chart asks: logged in or not.
+class LoginState final : public qel::SessionHost {
+ public:
+  explicit LoginState(bool loggedIn) : m_loggedIn(loggedIn) { qel::SetSessionHost(this); }
+  ~LoginState() { qel::SetSessionHost(nullptr); }
+  void SubscribeQuotes(const char*, int) override {}
+  void UnsubscribeQuotes(const char*, int) override {}
+  void SetQuoteBatch(BOOL) override {}
+  BOOL ResubscribeQuotes(const char*, int) override { return TRUE; }
+  BOOL SubscribePage(const char*, int) override { return TRUE; }
+  BOOL UnsubscribePage(const char*, int) override { return TRUE; }
+  BOOL ResubscribePage(const char*, int) override { return TRUE; }
+  BOOL SendTickRequest(const char*, int, const char*, int) override { return TRUE; }
+  BOOL IsLoggedIn() const override { return m_loggedIn; }
+  bool m_loggedIn;
 };
 
 }  // namespace charttest
