@@ -3,6 +3,7 @@
 // cache by the real history manager.
 
 #include <QApplication>
+#include <QCursor>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
@@ -507,6 +508,53 @@ TEST_F(ChartPaneTest, TheSimulatorsIndexNearTheLimitAndThirtyYearsOfBars) {
   EXPECT_EQ(pane->GetSlots().perScreen, 30 * 261 + 30 * 261 / 15);
   EXPECT_EQ(pane->GetSlots().visible, 30 * 261);
   Grabbed(&view, "thirty_years");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPaneTest, TheIdleTickTakesTheCrossHairAwayFromAnInactiveWindow) {
+  ShownChart chart("127.0.25.30", {640, 480}, qel::kIndicatorVolume, 0);
+  qel::CChartPane* pane = chart.pane;
+  const RECT plot = pane->GetLayout().plot;
+  // Active: the idle tick puts the cross-hair where the cursor is.
+  const QPoint at(pane->GetBarX(5), (plot.top + plot.bottom) / 2);
+  QCursor::setPos(pane->mapToGlobal(at));
+  platform::SendMessage(pane->GetSafeHwnd(), platform::WM_IDLEUPDATECMDUI, 0, 0);
+  EXPECT_EQ(pane->GetCrossHair().x, at.x());
+  EXPECT_EQ(pane->GetSelectedBar(), pane->GetSlots().first + 5);
+
+  QWidget other;
+  other.resize(100, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  pane->Track(pane->GetBarX(5), (plot.top + plot.bottom) / 2);
+  platform::SendMessage(pane->GetSafeHwnd(), platform::WM_IDLEUPDATECMDUI, 0, 0);
+  EXPECT_EQ(pane->GetCrossHair().x, -1);
+  QTest::mouseMove(pane, QPoint(pane->GetBarX(7), (plot.top + plot.bottom) / 2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(pane->GetCrossHair().x, -1);  // no tracking for a window in the background
+}
+
+TEST_F(ChartPaneTest, OptionsRebuildTheIndicatorsOnlyWhenTheyChanged) {
+  ShownChart chart("127.0.25.31", {640, 480}, qel::kIndicatorVolume, 0);
+  qel::CChartPane* pane = chart.pane;
+  const qel::CTAObj* volume = pane->GetIndicator(0);
+  chart.view.m_page.m_taParam.subChart[1] = qel::kIndicatorKd;
+  chart.view.m_page.m_taParam.priceMa[0] = 7;
+  pane->OnDocUpdate(nullptr, qel::kHintOptions, reinterpret_cast<void*>(std::intptr_t{1}));  // fonts and colours only
+  EXPECT_EQ(pane->GetIndicatorCount(), 1);
+  pane->OnDocUpdate(nullptr, qel::kHintOptions, reinterpret_cast<void*>(qel::kOptionIndicators));
+  ASSERT_EQ(pane->GetIndicatorCount(), 2);
+  EXPECT_EQ(pane->GetIndicator(0), volume);  // kept, not made again
+  EXPECT_EQ(pane->GetIndicator(1)->GetType(), qel::kIndicatorKd);
+  EXPECT_EQ(pane->GetPriceLine(0).m_period, 7);
+  EXPECT_EQ(pane->GetPriceLine(0).m_values.GetCount(), 300);
+  EXPECT_EQ(pane->GetBarSet().GetCount(), 300);
+  Painted(&chart.view);
+  EXPECT_TRUE(pane->GetLayout().sub[1].bottom > pane->GetLayout().sub[1].top);
 }
 
 }  // namespace
