@@ -106,6 +106,11 @@ class Fixture {
     m_manager.Enable(true);
     qel::SetHistDataManager(&m_manager);
   }
+  // The history manager with its cache only: nothing is fetched.
+  void StartCacheOnly() {
+    ASSERT_TRUE(m_manager.Start(m_window.GetSafeHwnd(), (m_root / "HistData").string(), qel::WM_HISTDATAREADY));
+    qel::SetHistDataManager(&m_manager);
+  }
   // Waits for the download of (code, kind) to end: its result.
   int WaitForDownload(const std::string& code, int kind, std::size_t from = 0) {
     int result = -2;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
 #include <sstream>
 
 #include "chart_host.h"
@@ -555,6 +556,32 @@ TEST_F(ChartPaneTest, OptionsRebuildTheIndicatorsOnlyWhenTheyChanged) {
   EXPECT_EQ(pane->GetBarSet().GetCount(), 300);
   Painted(&chart.view);
   EXPECT_TRUE(pane->GetLayout().sub[1].bottom > pane->GetLayout().sub[1].top);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPaneTest, AFileThatCannotBeReadIsNoDataAndTheCacheIsUnlockedAgain) {
+  Fixture fixture("127.0.25.32");
+  fixture.AddQuote("WALK", "Walk Ltd", "HKSE", 3);
+  fixture.StartCacheOnly();
+  fs::create_directories(fixture.CachePath("WALK", 0));  // there, but no file to open
+  LoginState session(true);
+  TestView view;
+  ASSERT_TRUE(view.Build({480, 360}, "WALK"));
+  qel::CChartPane* pane = view.Chart();
+  EXPECT_EQ(pane->GetBarSet().GetCount(), 0);
+  EXPECT_TRUE(pane->HasNoData());
+  EXPECT_EQ(pane->GetNoBarsMessage(), qelres::kChartDownloadFails);
+  // Another thread takes the cache's lock at once: the pane let it go.
+  auto locked = std::async(std::launch::async, [&] {
+    const std::string path = fixture.Manager().LockDataFile("WALK", 0, false);
+    if (!path.empty()) fixture.Manager().UnlockDataFile("WALK", 0);
+    return path;
+  });
+  ASSERT_EQ(locked.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_FALSE(locked.get().empty());
 }
 
 }  // namespace
