@@ -190,7 +190,7 @@ struct Shown {
   }
   void FullPaint() {
     const int paints = pane->GetChartPaints();
-    pane->OnDocUpdate(nullptr, qel::kHintColors, nullptr);  // every cache and the picture go
+    pane->OnDocUpdate(nullptr, kHintColors, nullptr);  // every cache and the picture go
     pane->repaint();
     if (pane->GetChartPaints() != paints + 1) std::abort();
   }

@@ -155,8 +155,8 @@ inline QImage Grabbed(QWidget* widget, const char* name) {
 
 // The hint the board document sends when a download ends.
 inline void SendHistoryHint(qel::CChartPane* pane, const char* code, int period, bool success) {
-  qel::HistDataHint hint{code, period, success ? 1 : 0};
-  pane->OnDocUpdate(nullptr, qel::kHintHistoryData, &hint);
+  HistDataHint hint{code, period, success ? 1 : 0};
+  pane->OnDocUpdate(nullptr, kHintHistoryData, &hint);
 }
 
 }  // namespace charttest

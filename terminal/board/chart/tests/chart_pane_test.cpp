@@ -196,7 +196,7 @@ TEST_F(ChartPaneTest, RefreshDiscardsTheCachedFileAndFetchesItAgain) {
   ASSERT_TRUE(fs::exists(fixture.CachePath("WALK", 0)));
 
   const std::size_t before = fixture.Downloads();
-  pane->OnDocUpdate(nullptr, qel::kHintRefresh, nullptr);
+  pane->OnDocUpdate(nullptr, kHintRefresh, nullptr);
   EXPECT_FALSE(fs::exists(fixture.CachePath("WALK", 0)));
   EXPECT_EQ(pane->GetBarSet().GetCount(), 0);
   EXPECT_EQ(pane->GetNoBarsMessage(), qelres::kChartDownloading);
@@ -545,9 +545,9 @@ TEST_F(ChartPaneTest, OptionsRebuildTheIndicatorsOnlyWhenTheyChanged) {
   const qel::CTAObj* volume = pane->GetIndicator(0);
   chart.view.m_page.m_taParam.subChart[1] = qel::kIndicatorKd;
   chart.view.m_page.m_taParam.priceMa[0] = 7;
-  pane->OnDocUpdate(nullptr, qel::kHintOptions, reinterpret_cast<void*>(std::intptr_t{1}));  // fonts and colours only
+  pane->OnDocUpdate(nullptr, kHintOptions, reinterpret_cast<void*>(std::intptr_t{1}));  // fonts and colours only
   EXPECT_EQ(pane->GetIndicatorCount(), 1);
-  pane->OnDocUpdate(nullptr, qel::kHintOptions, reinterpret_cast<void*>(qel::kOptionIndicators));
+  pane->OnDocUpdate(nullptr, kHintOptions, reinterpret_cast<void*>(kOptionIndicators));
   ASSERT_EQ(pane->GetIndicatorCount(), 2);
   EXPECT_EQ(pane->GetIndicator(0), volume);  // kept, not made again
   EXPECT_EQ(pane->GetIndicator(1)->GetType(), qel::kIndicatorKd);

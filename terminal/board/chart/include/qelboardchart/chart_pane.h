@@ -36,23 +36,6 @@
 
 namespace qel {
 
-// Update hints the chart takes besides the pane framework's.
-inline constexpr int kHintColors = 2;
-inline constexpr int kHintOptions = 4;  // the object is the change flags
-inline constexpr int kHintSymbolDatabase = 6;
-inline constexpr int kHintRefresh = 7;
-inline constexpr int kHintHistoryData = 8;  // the object is a HistDataHint
-// Change flags of the options hint that rebuild the indicators.
-inline constexpr std::intptr_t kOptionIndicators = 2;
-inline constexpr std::intptr_t kOptionTAParams = 4;
-
-// A history download ended: for the 4-character code and period.
-struct HistDataHint {
-  const char* code;
-  std::int32_t period;
-  std::int32_t success;
-};
-
 // Command ids of the chart.
 enum ChartCommand : platform::UINT {
   kCmdAllData = 10023,

@@ -5,6 +5,7 @@
 // the window's back buffer, the board font commands, and the symbol a pane
 // shows with its history.
 
+#include <cstdint>
 #include <string>
 
 #include "bedrin/font_param.h"
@@ -44,11 +45,30 @@ class QZ_EXPORT CPaneView {
 inline constexpr platform::UINT kPaneMenuResource = 3;
 QZ_EXPORT void RegisterPaneMenu();
 
-// Update hints the frames send.
+// Update hints of the board's panes.
 inline constexpr int kHintFont = 1;
+inline constexpr int kHintColors = 2;
 inline constexpr int kHintPaneSymbol = 3;
+inline constexpr int kHintOptions = 4;  // the object is the change flags below
 inline constexpr int kHintActiveOnly = 0x10000;
 inline constexpr int kHintPalette = 5;
+inline constexpr int kHintSymbolDatabase = 6;
+inline constexpr int kHintRefresh = 7;
+inline constexpr int kHintHistoryData = 8;  // the object is a HistDataHint
+// Change flags of the options hint.
+inline constexpr std::intptr_t kOptionFontsAndColors = 1;
+inline constexpr std::intptr_t kOptionIndicators = 2;
+inline constexpr std::intptr_t kOptionTAParams = 4;
+inline constexpr std::intptr_t kOptionQuoteFields = 8;
+inline constexpr std::intptr_t kOptionSymbolLists = 16;
+
+// A history download ended, for the 4-character code and period; it lives
+// for the call.
+struct HistDataHint {
+  const char* code;
+  std::int32_t period;
+  std::int32_t success;
+};
 
 // Command ids of panes and frames.
 enum PaneCommand : platform::UINT {
