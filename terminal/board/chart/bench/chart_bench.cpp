@@ -1,7 +1,8 @@
 // The history chart pane painting 30 years of daily bars (all of them, and
 // the normal view of the newest), against plain QPainter calls drawing the
 // same candles, lines and texts into an image of that size in the same run
-// ("vs_qpainter": our time over QPainter's); and an inspector move, which
+// ("vs_qpainter": our time over QPainter's): the chart drawn into an image,
+// and a full paint of the window; and an inspector move, which
 // draws only the values and the cross-hair over the chart's picture, against
 // a full paint of the pane ("vs_full_paint").
 #include <benchmark/benchmark.h>
@@ -212,6 +213,33 @@ void PaintAgainstPlain(benchmark::State& state, bool allData) {
   state.counters["vs_qpainter"] = reference > 0 ? ours / reference : 0;
 }
 
+// The chart alone drawn into an image (no window, no picture or back buffer
+// copies), every cache computed again, against the plain calls.
+void DrawAgainstPlain(benchmark::State& state, bool allData) {
+  Shown shown(allData);
+  QImage ours(shown.pane->size(), QImage::Format_RGB32);
+  QImage plain(shown.pane->size(), QImage::Format_RGB32);
+  const platform::RECT client{0, 0, shown.pane->width(), shown.pane->height()};
+  double oursTime = 0, reference = 0;
+  for (auto _ : state) {
+    shown.pane->OnDocUpdate(nullptr, kHintColors, nullptr);
+    const auto start = Clock::now();
+    {
+      platform::CDC dc(&ours);
+      dc.FillSolidRect(client, shown.pane->GetColor(40));
+      shown.pane->DrawAt(&dc, client);
+    }
+    const auto middle = Clock::now();
+    PlainChart(plain, *shown.pane);
+    const auto end = Clock::now();
+    oursTime += std::chrono::duration<double>(middle - start).count();
+    reference += std::chrono::duration<double>(end - middle).count();
+  }
+  state.counters["vs_qpainter"] = reference > 0 ? oursTime / reference : 0;
+}
+
+void BM_DrawAllData(benchmark::State& state) { DrawAgainstPlain(state, true); }
+void BM_DrawNormalView(benchmark::State& state) { DrawAgainstPlain(state, false); }
 void BM_FullPaintAllData(benchmark::State& state) { PaintAgainstPlain(state, true); }
 void BM_FullPaintNormalView(benchmark::State& state) { PaintAgainstPlain(state, false); }
 
@@ -234,6 +262,8 @@ void BM_InspectorMove(benchmark::State& state) {
   state.counters["vs_full_paint"] = full > 0 ? moves / full : 0;
 }
 
+BENCHMARK(BM_DrawAllData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawNormalView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintAllData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintNormalView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InspectorMove)->Unit(benchmark::kMillisecond);
