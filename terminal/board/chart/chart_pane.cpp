@@ -186,9 +186,7 @@ void CChartPane::ApplyPageSettings(bool rebuild) {
   }
   m_crossX = m_crossY = -1;
   if (rebuild) RebuildIndicators();
-  for (int i = 0; i < kLineCount; ++i) m_lines[i].m_colour = GetColor(kPriceLine1 + i);
-  if (const CPageData* page = Page())
-    for (int i = 0; i < m_indicatorCount; ++i) m_indicators[i]->SetColors(page->m_colorSet.m_colors.data());
+  ApplyColours();
   InvalidateCaches();
 }
 
@@ -524,7 +522,7 @@ void CChartPane::ChooseIndicator(int type) {
   page->m_taParam.subChart[m_indicatorEntry[sub]] = type;
   page->m_taParam.Validate();
   RebuildIndicators();
-  for (int i = 0; i < m_indicatorCount; ++i) m_indicators[i]->SetColors(page->m_colorSet.m_colors.data());
+  ApplyColours();
   Load(false);
   Redraw();
 }
