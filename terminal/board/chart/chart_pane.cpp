@@ -361,43 +361,59 @@ void CChartPane::Track(int x, int y) {
   const int crossX = inside ? x : -1;
   const int crossY = inside ? y : -1;
   if (bar == m_selected && crossX == m_crossX && crossY == m_crossY) return;
-  // Only what changes is painted again: the lines that move, the values.
-  const bool moved = crossX != m_crossX || crossY != m_crossY;
-  const bool changed = bar != m_selected;
-  if (moved) InvalidateCrossHair();  // the old lines go
-  m_crossX = crossX;
-  m_crossY = crossY;
-  m_selected = bar;
-  if (changed) InvalidateValues();
+  // Only what changes is drawn again: where a line was and where it goes,
+  // the values when the bar is another.
+  std::vector<RECT> parts;
+  if (crossX != m_crossX || crossY != m_crossY) {
+    AddCrossHairParts(parts);
+    m_crossX = crossX;
+    m_crossY = crossY;
+    AddCrossHairParts(parts);
+  }
+  if (bar != m_selected) {
+    m_selected = bar;
+    if (m_layoutValid) {
+      parts.push_back(ValuesRect());
+      for (int i = 0; i < m_indicatorCount; ++i) parts.push_back(LegendRect(i));
+    }
+  }
+  DrawParts(parts);
 }
 
-// Paints one part now: parts asked for together would be painted as the
-// rectangle around them, and a cross-hair's is the whole plot.
-void CChartPane::RepaintPart(const RECT& rect) {
-  if (isVisible()) repaint(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
-}
-
-void CChartPane::RepaintLine(int x, int y, bool vertical) {
-  if (x < 0 || !m_layoutValid) return;
+void CChartPane::AddCrossHairParts(std::vector<RECT>& parts) const {
+  if (m_crossX < 0 || !m_layoutValid) return;
   const RECT& plot = m_layout.plot;
-  RepaintPart(vertical ? RECT{x, plot.top, x + 1, plot.bottom} : RECT{plot.left, y, plot.right, y + 1});
+  parts.push_back(RECT{plot.left, m_crossY, plot.right, m_crossY + 1});
+  parts.push_back(RECT{m_crossX, plot.top, m_crossX + 1, plot.bottom});
 }
 
-void CChartPane::InvalidateCrossHair() {
-  RepaintLine(m_crossX, m_crossY, false);
-  RepaintLine(m_crossX, m_crossY, true);
-}
-
-void CChartPane::InvalidateValues() {
-  if (!m_layoutValid) return;
-  RepaintPart(ValuesRect());
-  for (int i = 0; i < m_indicatorCount; ++i) RepaintPart(LegendRect(i));
+// Outside painting, into the window's back buffer, which is then shown as it
+// is: the chart's picture in each part and what goes over it there. Without
+// a picture the pane paints.
+void CChartPane::DrawParts(const std::vector<RECT>& parts) {
+  if (parts.empty()) return;
+  if (!isVisible() || !m_pictureValid || m_picture.size() != size()) {
+    platform::InvalidateRect(this);
+    return;
+  }
+  platform::CClientDC dc(this);
+  CModePaneWnd::RealizePalette(&dc);
+  for (const RECT& part : parts) {
+    dc.SaveDC();
+    dc.IntersectClipRect(part);
+    dc.DrawImage(part, m_picture, part);
+    DrawValues(&dc, QRegion(part.left, part.top, part.right - part.left, part.bottom - part.top));
+    dc.RestoreDC(-1);
+  }
+  CModePaneWnd::ReleasePalette(&dc);
 }
 
 void CChartPane::RemoveCrossHair() {
   if (m_crossX < 0) return;
-  InvalidateCrossHair();
+  std::vector<RECT> parts;
+  AddCrossHairParts(parts);
   m_crossX = m_crossY = -1;
+  DrawParts(parts);
 }
 
 bool CChartPane::CanTrack() const {

@@ -252,7 +252,7 @@ void BM_InspectorMove(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = Clock::now();
     shown.pane->Track(shown.pane->GetBarX(i++ % shown.pane->GetSlots().visible), y);
-    // It paints the parts that change.
+    QCoreApplication::processEvents();  // what it drew goes to the screen
     const auto middle = Clock::now();
     shown.FullPaint();
     const auto end = Clock::now();

@@ -20,6 +20,7 @@
 #include "platform/screen.h"
 #include "qelshellcore/number_format.h"
 #include "platform/string_table.h"
+#include "platform/window_dc.h"
 #include "qelshellcore/color_tables.h"
 #include "reference_output.h"
 
@@ -582,6 +583,37 @@ TEST_F(ChartPaneTest, AFileThatCannotBeReadIsNoDataAndTheCacheIsUnlockedAgain) {
   });
   ASSERT_EQ(locked.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_FALSE(locked.get().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartPaneTest, InspectorMovesPaintWhatAFullPaintWould) {
+  ShownChart chart("127.0.25.33", {640, 480}, qel::kIndicatorRsi, qel::kIndicatorMacd);
+  qel::CChartPane* pane = chart.pane;
+  pane->repaint();
+  const RECT plot = pane->GetLayout().plot;
+  const int paints = pane->GetChartPaints();
+  const QPoint path[] = {{pane->GetBarX(3), plot.top + 20},  {pane->GetBarX(40), plot.top + 20},
+                         {pane->GetBarX(40), plot.bottom - 30}, {pane->GetBarX(90), plot.top + 80},
+                         {2, 2},                                 {pane->GetBarX(12), plot.top + 50}};
+  for (const QPoint& at : path) pane->Track(at.x(), at.y());
+  EXPECT_EQ(pane->GetChartPaints(), paints);
+  const QImage moved = platform::WindowBackBuffer::Of(pane)->Image().copy();
+  pane->repaint();  // the whole pane from the same state
+  const QImage full = platform::WindowBackBuffer::Of(pane)->Image().copy();
+  ASSERT_EQ(moved.size(), full.size());
+  int differ = 0;
+  QRect where;
+  for (int y = 0; y < full.height(); ++y)
+    for (int x = 0; x < full.width(); ++x)
+      if (moved.pixel(x, y) != full.pixel(x, y)) {
+        ++differ;
+        where |= QRect(x, y, 1, 1);
+      }
+  EXPECT_EQ(differ, 0) << "within " << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
+  moved.save(QDir(QString::fromStdString(::testing::TempDir())).filePath("chart_moved.png"));
 }
 
 }  // namespace

@@ -163,11 +163,9 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   platform::RECT ValuesRect() const;
   platform::RECT LegendRect(int i) const;
   bool CanTrack() const;
-  // Paints the cross-hair's lines, or the selected bar's values, again.
-  void InvalidateCrossHair();
-  void InvalidateValues();
-  void RepaintPart(const platform::RECT& rect);
-  void RepaintLine(int x, int y, bool vertical);
+  // The cross-hair's two lines as parts to draw again.
+  void AddCrossHairParts(std::vector<platform::RECT>& parts) const;
+  void DrawParts(const std::vector<platform::RECT>& parts);
   void TrackCursor();
 
   // Data.
