@@ -7,7 +7,9 @@
 //
 // On screen the chart is painted once into a picture of the pane; the title's
 // values, the legends and the cross-hair are drawn over that picture at each
-// paint, so following the mouse repaints no chart. `Draw` paints the whole
+// paint, and a mouse move draws again only where a line moves and the values
+// change (outside painting, into the window's back buffer), so following the
+// mouse repaints no chart. `Draw` paints the whole
 // chart (values included, no cross-hair) on any device context at the
 // client size, which is how the board prints the pane.
 
