@@ -585,9 +585,6 @@ void CChartPane::RegisterCommands() {
 
 // ---- drawing ----
 
-void CChartPane::RealizePalette(CDC* dc) { CModePaneWnd::RealizePalette(dc); }
-void CChartPane::ReleasePalette(CDC* dc) { CModePaneWnd::ReleasePalette(dc); }
-
 void CChartPane::Draw(CDC* dc) { DrawAt(dc, RECT{0, 0, width(), height()}); }
 
 void CChartPane::DrawAt(CDC* dc, const RECT& client) {

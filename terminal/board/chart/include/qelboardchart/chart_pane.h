@@ -73,8 +73,9 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   void SetupScrollBars(const platform::Size* frameSize) override;
   void OnFirstLayout() override;
   void OnDocUpdate(void* sender, int hint, void* hintObject) override;
-  void RealizePalette(platform::CDC* dc) override;
-  void ReleasePalette(platform::CDC* dc) override;
+  // The whole chart at the client size, values included; a printer gets the
+  // page's print colours for the time it draws (the base's palette calls
+  // stay as they are).
   void Draw(platform::CDC* dc) override;
   // The whole chart in `client` (the layout follows it).
   void DrawAt(platform::CDC* dc, const platform::RECT& client);
