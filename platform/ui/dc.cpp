@@ -567,14 +567,28 @@ QBrush CDC::ResolvedBrush(const QBrush& brush) const {
   return brush;
 }
 
+// Qt hands a fill of many short spans (a tall rectangle a few pixels wide:
+// a vertical grid line, a patterned or exclusive-or one) to its thread pool,
+// whose hand-over costs far more than the pixels; bands of 64 rows stay on
+// this thread.
+void CDC::FillThin(const QRect& rect, const QBrush& brush) {
+  constexpr int kBand = 64;
+  if (rect.width() > 8 || rect.height() <= kBand) {
+    m_painter->fillRect(rect, brush);
+    return;
+  }
+  for (int top = rect.top(); top <= rect.bottom(); top += kBand)
+    m_painter->fillRect(QRect(rect.left(), top, rect.width(), std::min(kBand, rect.bottom() - top + 1)), brush);
+}
+
 void CDC::FillWithBrush(const QRect& rect, const QBrush& brush, QPainter::CompositionMode mode) {
   if (!m_painter || rect.isEmpty() || brush.style() == Qt::NoBrush) return;
   ApplyMode(mode);
   if (brush.style() == Qt::SolidPattern) {
-    m_painter->fillRect(rect, brush.color());
+    FillThin(rect, brush.color());
   } else if (m_raster || brush.style() != Qt::TexturePattern) {
     m_painter->setBrushOrigin(m_brushOrg.x - m_viewportOrg.x, m_brushOrg.y - m_viewportOrg.y);
-    m_painter->fillRect(rect, ResolvedBrush(brush));
+    FillThin(rect, ResolvedBrush(brush));
   } else {
     FillPatternInRuns(rect, ResolvedBrush(brush).textureImage());
   }
@@ -630,7 +644,7 @@ void CDC::DrawThinLine(Point from, Point to, const QColor& colour) {
     return;
   }
   if (dx == 0) {
-    m_painter->fillRect(from.x, sy > 0 ? from.y : to.y + 1, 1, dy, colour);
+    FillThin(QRect(from.x, sy > 0 ? from.y : to.y + 1, 1, dy), colour);
     return;
   }
   const bool xMajor = dx >= dy;

@@ -23,6 +23,7 @@
 #include "qelapp/child_frame.h"
 #include "qelapp/main_frame.h"
 #include "platform/command_ids.h"
+#include "qelboardchart/chart_pane.h"
 #include "qelboardhistogram/pvh_pane.h"
 #include "qelboardinfopage/info_page_pane.h"
 #include "qelboardquote/quote_pane.h"
@@ -87,6 +88,7 @@ CTerminalApp::CTerminalApp() : CWinApp("Qel"), m_splash(std::make_unique<CSplash
 // as an empty pane.
 void CTerminalApp::RegisterPaneKinds() {
   RegisterInfoPagePane();
+  qel::RegisterChartPane();
   RegisterQuotePane();
   RegisterTimeSalePane();
   RegisterHistogramPane();

@@ -52,6 +52,26 @@ constexpr platform::StringEntry kQuoteFieldStrings[] = {
 // The sample of text extents: one letter, or one double-byte character.
 constexpr platform::StringEntry kChartStrings[] = {
     {12033, "X", "中", "中"},
+    // The history chart's title, bar values and texts without bars.
+    {12300, "Daily chart", "日線圖", "日线图"},
+    {12301, "Weekly chart", "週線圖", "周线图"},
+    {12302, "Monthly chart", "月線圖", "月线图"},
+    {12303, "O:%s H:%s L:%s C:%s Vol:%s", "開:%s 高:%s 低:%s 收:%s 量:%s", "开:%s 高:%s 低:%s 收:%s 量:%s"},
+    {12500, "Please connect with Host", "請連線至主機", "请连接主机"},
+    {12501, "Download data fails", "資料下載失敗", "数据下载失败"},
+    {12502, "Downloading data, Please wait...", "資料下載中，請稍候...", "数据下载中，请稍候..."},
+    // Its context menu.
+    {23500, "Chart", "圖表", "图表"},
+    {23501, "&All Data", "全部資料(&A)", "全部数据(&A)"},
+    {23502, "&Grid", "格線(&G)", "网格(&G)"},
+    {23503, "&Inspector", "游標資料(&I)", "光标数据(&I)"},
+    {23504, "&Daily", "日線(&D)", "日线(&D)"},
+    {23505, "&Weekly", "週線(&W)", "周线(&W)"},
+    {23506, "&Monthly", "月線(&M)", "月线(&M)"},
+    {23507, "&Volume", "成交量(&V)", "成交量(&V)"},
+    {23508, "&RSI", "&RSI", "&RSI"},
+    {23509, "&KD (Slow)", "&KD (慢速)", "&KD (慢速)"},
+    {23510, "&MACD", "&MACD", "&MACD"},
     // Indicator legends and titles.
     {12304, "  %1MA: %2", "  %1日: %2", "  %1日: %2"},
     {12305, "%%K: %s", "%%K: %s", "%%K: %s"},

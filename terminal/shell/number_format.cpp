@@ -106,7 +106,7 @@ void FormatVolume(int value, int width, char* out) {
   AbbreviateMagnitude(out + 1, -std::int64_t{value}, width);
 }
 
-void FormatVolumeWide(long long value, int width, char* out) {
+void FormatLargeVolume(std::int64_t value, int width, char* out) {
   if (value >= 0) {
     AbbreviateMagnitude(out, value, width);
     return;

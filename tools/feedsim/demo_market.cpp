@@ -44,7 +44,7 @@ struct Fixed {
   const char* name;
 };
 
-constexpr std::array<Fixed, 12> kOthers = {{
+constexpr std::array<Fixed, 15> kOthers = {{
     {"EUR", "", 9, 4, 84712, 1, "歐羅"},
     {"JPY", "", 9, 4, 52430, 1, "日圓"},
     {"GBP", "", 9, 4, 98810, 1, "英鎊"},
@@ -57,6 +57,11 @@ constexpr std::array<Fixed, 12> kOthers = {{
     {"SPCI", "WRLD", 2, 2, 521418, 1, "標準普爾五百"},
     {"A000", "WRLD", 2, 2, 305066, 1, "上海綜合指數"},
     {"ZCPI", "WRLD", 2, 2, 180245, 1, "深圳綜合指數"},
+    // History fixtures: an index whose prices in chart units come near 2^31,
+    // a quote without history files and one whose files hold bad lines.
+    {"LIMI", "WRLD", 2, 2, 213000000, 1, "上限指數"},
+    {"NOHX", "HKSE", 3, 3, 12340, 1000, "無歷史"},
+    {"BADH", "HKSE", 3, 3, 5670, 1000, "壞資料"},
 }};
 
 std::string Row(const char* format, auto... values) {
@@ -196,6 +201,11 @@ Scenario DemoScenario(std::uint32_t seed) {
                                other.previousClose, other.lot, Padded(ToBig5(other.name), 32)});
   }
 
+  scenario.quotes.front().historyDays = 30 * 261;  // 30 years of daily bars
+  for (QuoteDef& quote : scenario.quotes) {
+    if (quote.code == "NOHX") quote.historyDays = 0;
+    if (quote.code == "BADH") quote.badHistory = true;
+  }
   for (int i = 0; i < 20; ++i) scenario.pages.push_back(BrokerPage(scenario.quotes[static_cast<std::size_t>(i)], i + 1, random));
   scenario.pages.push_back(NewsPage(scenario, random));
   const std::tm local = [] {

@@ -16,7 +16,9 @@ namespace feedsim {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int kTradingDays = 400;
+// Prices of the files stay where the terminal's chart units (ten times the
+// file's) fit 32 bits.
+constexpr std::int64_t kMaxFilePrice = INT32_MAX / 10;
 
 struct Bar {
   int date = 0;  // YYYYMMDD
@@ -35,7 +37,7 @@ std::vector<Bar> DailyBars(const QuoteDef& quote, std::uint32_t seed, std::time_
   // Trading days (Monday to Friday) before today, newest first.
   std::vector<Bar> bars;
   std::time_t day = today;
-  while (static_cast<int>(bars.size()) < kTradingDays) {
+  while (static_cast<int>(bars.size()) < quote.historyDays) {
     day -= 24 * 3600;
     std::tm local{};
     localtime_r(&day, &local);
@@ -48,16 +50,17 @@ std::vector<Bar> DailyBars(const QuoteDef& quote, std::uint32_t seed, std::time_
   }
   // A walk backwards from the previous close, so that the last bar meets it.
   platform::MsvcRandom random(CodeSeed(quote.code, seed));
-  std::int64_t close = std::max<std::int64_t>(quote.previousClose, 100);
+  auto within = [](std::int64_t price) { return std::clamp<std::int64_t>(price, 1, kMaxFilePrice); };
+  std::int64_t close = within(std::max<std::int64_t>(quote.previousClose, 100));
   for (Bar& bar : bars) {
     std::int64_t step = std::max<std::int64_t>(close / 60, 1);
-    std::int64_t open = std::max<std::int64_t>(close + (random.Next() % 5 - 2) * step / 2, 1);
+    std::int64_t open = within(close + (random.Next() % 5 - 2) * step / 2);
     bar.open = open;
     bar.close = close;
-    bar.high = std::max(open, close) + (random.Next() % 3) * step / 2;
-    bar.low = std::max<std::int64_t>(std::min(open, close) - (random.Next() % 3) * step / 2, 1);
+    bar.high = within(std::max(open, close) + (random.Next() % 3) * step / 2);
+    bar.low = within(std::min(open, close) - (random.Next() % 3) * step / 2);
     bar.volume = static_cast<std::int64_t>(quote.lot) * (1 + random.Next() % 500);
-    close = std::max<std::int64_t>(open + (random.Next() % 7 - 3) * step / 2, 1);
+    close = within(open + (random.Next() % 7 - 3) * step / 2);
   }
   std::reverse(bars.begin(), bars.end());
   return bars;
@@ -115,6 +118,15 @@ std::string GzipBytes(const std::string& bytes) {
 }
 
 std::string HistoryText(const QuoteDef& quote, int kind, std::uint32_t seed, std::time_t today) {
+  if (quote.badHistory)
+    // Each line breaks one rule: a short date, no such day, a price with a
+    // point, a volume in exponent form, a high below the close, five tokens.
+    return "1999010,12345,12500,12200,12400,1500\n"
+           "19990230,12345,12500,12200,12400,1500\n"
+           "19990104,12.5,12500,12200,12400,1500\n"
+           "19990105,12345,12500,12200,12400,1e6\n"
+           "19990106,12345,12300,12200,12400,1500\n"
+           "19990107,12345,12500,12200,12400\n";
   std::vector<Bar> bars = DailyBars(quote, seed, today);
   if (kind == 1) bars = Group(bars, false);
   if (kind == 2) bars = Group(bars, true);
@@ -156,7 +168,7 @@ bool WriteFtpFolder(const Scenario& scenario, std::uint32_t seed, const std::str
     std::time_t today = std::time(nullptr);
     for (const QuoteDef& quote : scenario.quotes) {
       std::string code = Trimmed(quote.code);
-      if (code.empty() || code.find_first_of("/\\") != std::string::npos) continue;
+      if (code.empty() || code.find_first_of("/\\") != std::string::npos || quote.historyDays <= 0) continue;
       for (int kind = 0; kind < 3; ++kind) {
         std::string name = std::string(1, "DWM"[kind]) + code + ".DAT";
         if (!WriteFile(history / name, GzipBytes(HistoryText(quote, kind, seed, today)), error)) return false;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "qelboarddraw/scales.h"
 
@@ -44,7 +45,9 @@ int CLinearScale::YToValue(int y, BOOL* outside, BOOL clamp) const {
     if (y <= m_top) return m_topValue;
     if (y >= m_bottom) return m_bottomValue;
   }
-  return m_bottomValue + Rounded((double(m_bottom) - y) * m_valueStep / m_pixelStep);
+  // A top row past the 32-bit prices (an index near the limit) stays at the limit.
+  const double value = m_bottomValue + std::trunc((double(m_bottom) - y) * m_valueStep / m_pixelStep + 0.5);
+  return static_cast<int>(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
 }
 
 CRangeScale::CRangeScale(int top, int bottom, int min, int max) { Set(top, bottom, min, max); }

@@ -54,7 +54,7 @@ std::string PriceText(std::int64_t price, const tagQZIQuoteSymbol& symbol) {
 std::string VolumeText(std::uint32_t value, int width) {
   if (value == 0) return {};
   char text[32];
-  FormatVolumeWide(value, width, text);
+  FormatLargeVolume(value, width, text);
   return text;
 }
 

@@ -13,6 +13,17 @@ int CTAChartHost::GetBarX(int i) const {
 
 void CTAChartHost::DrawValueLine(platform::CDC* dc, const std::int32_t* values, int length, platform::COLORREF colour,
                                  const CRangeScale& scale, int first, int n) const {
+  DrawValueLineOn(dc, values, length, colour, scale, first, n);
+}
+
+void CTAChartHost::DrawValueLine(platform::CDC* dc, const std::int32_t* values, int length, platform::COLORREF colour,
+                                 const CLinearScale& scale, int first, int n) const {
+  DrawValueLineOn(dc, values, length, colour, scale, first, n);
+}
+
+template <typename Scale>
+void CTAChartHost::DrawValueLineOn(platform::CDC* dc, const std::int32_t* values, int length,
+                                   platform::COLORREF colour, const Scale& scale, int first, int n) const {
   if (!dc || !values || first < 0 || n < 1 || length < first + n) return;
   bool havePrevious = false;
   int px = 0, py = 0;

@@ -68,6 +68,24 @@ TEST(NumberFormat, FormatVolume) {
   EXPECT_STREQ(buffer, "1.235M");
 }
 
+TEST(NumberFormat, FormatLargeVolumePastThirtyTwoBits) {
+  struct Case {
+    long long value;
+    int width;
+    const char* expected;
+  } cases[] = {
+      {2147483647, 6, "2.147B"},    // as FormatVolume
+      {99999999LL * 100, 6, "10.00B"},  // a stored volume times its divisor
+      {123456789012LL, 6, "123.5B"}, {-5000000000LL, 6, "-5.000B"},
+      {1234, 6, "1234"},
+  };
+  for (const Case& c : cases) {
+    char buffer[kPriceTextSize];
+    FormatLargeVolume(c.value, c.width, buffer);
+    EXPECT_STREQ(buffer, c.expected) << c.value;
+  }
+}
+
 TEST(NumberFormat, GetDigitCount) {
   struct Case {
     int value, expected;

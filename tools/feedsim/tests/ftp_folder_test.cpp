@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
+#include <optional>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,45 @@ TEST(FtpFolder, HoldsThePackedDatabaseAndReadableHistory) {
   }
   EXPECT_EQ(feedsim::HistoryText(quote, 0, 1, std::time(nullptr)), feedsim::HistoryText(quote, 0, 1, std::time(nullptr)));
   EXPECT_NE(feedsim::HistoryText(quote, 0, 1, std::time(nullptr)), feedsim::HistoryText(quote, 0, 2, std::time(nullptr)));
+}
+
+TEST(FtpFolder, HistoryFixturesOfTheDemoMarket) {
+  fs::path folder = fs::path(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") / "feedsim-ftp-fixtures";
+  fs::remove_all(folder);
+  feedsim::Scenario scenario = feedsim::DemoScenario(1);
+  std::string error;
+  ASSERT_TRUE(feedsim::WriteFtpFolder(scenario, 1, folder.string(), &error)) << error;
+  const auto bars = [&](const std::string& name) {
+    std::vector<std::optional<qel::Stru_BarRec>> read;
+    std::istringstream lines(Gunzip(ReadAll(folder / "hist" / name)));
+    std::string line;
+    while (std::getline(lines, line)) read.push_back(qel::ParseHistoryLine(line, 10));
+    return read;
+  };
+  // The first quote: 30 years of trading days.
+  const std::string first = scenario.quotes.front().code;
+  const auto daily = bars("D" + first + ".DAT");
+  EXPECT_EQ(daily.size(), 30u * 261u);
+  for (const auto& bar : daily) ASSERT_TRUE(bar);
+  EXPECT_LT(daily.front()->date, std::time(nullptr) - 29LL * 365 * 24 * 3600);
+  EXPECT_GT(bars("M" + first + ".DAT").size(), 30u * 12u - 2u);
+
+  // An index whose chart units come near 2^31, every line still readable.
+  std::int32_t highest = 0;
+  for (const auto& bar : bars("DLIMI.DAT")) {
+    ASSERT_TRUE(bar);
+    highest = std::max(highest, bar->high);
+  }
+  EXPECT_GT(highest, qel::kMaxHistoryFilePrice / 10 * 9);
+  EXPECT_LE(highest, qel::kMaxHistoryFilePrice);
+
+  // A quote without files, and one whose lines all break a rule.
+  ASSERT_NE(scenario.FindQuote("NOHX"), nullptr);
+  for (const char* letter : {"D", "W", "M"}) EXPECT_FALSE(fs::exists(folder / "hist" / (std::string(letter) + "NOHX.DAT")));
+  const auto junk = bars("DBADH.DAT");
+  EXPECT_EQ(junk.size(), 6u);
+  for (const auto& bar : junk) EXPECT_FALSE(bar);
+  fs::remove_all(folder);
 }
 
 TEST(FtpFolder, CommandLineNamesTheFtpServer) {

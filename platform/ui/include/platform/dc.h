@@ -362,6 +362,7 @@ class QZ_EXPORT CDC {
   void ApplyMode(QPainter::CompositionMode mode);
   QPainter::CompositionMode PenMode() const;
   void FillWithBrush(const QRect& rect, const QBrush& brush, QPainter::CompositionMode mode);
+  void FillThin(const QRect& rect, const QBrush& brush);
   void FillPatternInRuns(const QRect& rect, const QImage& pattern);
   QBrush ResolvedBrush(const QBrush& brush) const;
   QPen ResolvedPen() const;

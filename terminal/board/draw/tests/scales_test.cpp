@@ -85,4 +85,13 @@ TEST(CRangeScale, MinAtTheBottomMaxAtTheTop) {
   EXPECT_EQ(noHeight.YToValue(20), 0);
 }
 
+TEST(LinearScale, ATopPastThe32BitPricesStaysAtTheLimit) {
+  // Rows of 28555800 over 13 rows from 1838129120 reach past 2^31.
+  const CLinearScale scale(30, 400, 1838129120, 28555800, 28);
+  EXPECT_EQ(scale.m_topValue, INT32_MAX);
+  EXPECT_EQ(scale.YToValue(400), 1838129120);
+  EXPECT_EQ(scale.YToValue(372), 1838129120 + 28555800);
+  EXPECT_EQ(scale.ValueToY(INT32_MAX), 400 - static_cast<int>((double(INT32_MAX) - 1838129120) * 28 / 28555800 + 0.5));
+}
+
 }  // namespace

@@ -62,6 +62,24 @@ inline constexpr std::uint32_t kHistogramTradeBid = 12922;
 inline constexpr std::uint32_t kHistogramTradeAsk = 12923;
 inline constexpr std::uint32_t kTimeSaleTicks = 12924;
 inline constexpr std::uint32_t kTimeSaleMinutes = 12925;
+// The history chart: its title's period names (+ period 0..2), the bar's
+// values, the texts without bars, and its context menu (menu 6).
+inline constexpr std::uint32_t kChartPeriodName = 12300;
+inline constexpr std::uint32_t kChartBarValues = 12303;
+inline constexpr std::uint32_t kChartConnectHost = 12500;
+inline constexpr std::uint32_t kChartDownloadFails = 12501;
+inline constexpr std::uint32_t kChartDownloading = 12502;
+inline constexpr std::uint32_t kChartMenuChart = 23500;
+inline constexpr std::uint32_t kChartMenuAllData = 23501;
+inline constexpr std::uint32_t kChartMenuGrid = 23502;
+inline constexpr std::uint32_t kChartMenuInspector = 23503;
+inline constexpr std::uint32_t kChartMenuDaily = 23504;
+inline constexpr std::uint32_t kChartMenuWeekly = 23505;
+inline constexpr std::uint32_t kChartMenuMonthly = 23506;
+inline constexpr std::uint32_t kChartMenuVolume = 23507;
+inline constexpr std::uint32_t kChartMenuRsi = 23508;
+inline constexpr std::uint32_t kChartMenuKd = 23509;
+inline constexpr std::uint32_t kChartMenuMacd = 23510;
 
 // Texts of the shell's small dialogs: the wait dialog (210) and the system
 // warning (218).

@@ -27,8 +27,9 @@ QZ_EXPORT void FormatPriceText(int price, int priceBase, int decimals, std::stri
 // The value shortened to `width` characters with K, M or B; 0 gives an empty
 // text; a negative value gets a "-" in front, one character over the width.
 QZ_EXPORT void FormatVolume(int value, int width, char* out);
-// The same for volumes past 32 bits (sums of unsigned 32-bit volumes).
-QZ_EXPORT void FormatVolumeWide(long long value, int width, char* out);
+// The same for a volume past 32 bits (a stored volume times its divisor);
+// `out` holds kPriceTextSize bytes.
+QZ_EXPORT void FormatLargeVolume(std::int64_t value, int width, char* out);
 // The shortening of FormatVolume for a value of 0 or more.
 QZ_EXPORT void AbbreviateNumber(char* out, int value, int width);
 

@@ -34,6 +34,10 @@ struct QuoteDef {
   std::int32_t previousClose = 0;  // scaled
   std::int32_t lot = 1000;         // trade sizes come in lots
   std::string name;                // Big5
+  // Its history files: trading days of daily bars (0: none on the server);
+  // with `badHistory` files of lines that break the format's rules.
+  int historyDays = 400;
+  bool badHistory = false;
 };
 
 inline constexpr int kRowWidth = 80;

@@ -12,6 +12,7 @@ namespace qelboard {
 
 inline constexpr int kHintColors = 2;        // the page's colours changed
 inline constexpr int kHintOptions = 4;       // object: the option flags below
+inline constexpr int kHintSymbolDatabase = 6;  // the symbol database was replaced
 inline constexpr int kHintRefresh = 7;       // read the data anew
 inline constexpr int kHintHistoryData = 8;   // object: HistoryDataHint
 inline constexpr int kHintSymbolReset = 9;   // object: SymbolResetHint

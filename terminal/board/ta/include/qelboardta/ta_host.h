@@ -44,6 +44,14 @@ class QZ_EXPORT CTAChartHost {
   // too. Nothing when the values do not reach the last visible bar.
   virtual void DrawValueLine(platform::CDC* dc, const std::int32_t* values, int length, platform::COLORREF colour,
                              const CRangeScale& scale, int first, int n) const;
+  // The same on the price chart's scale.
+  void DrawValueLine(platform::CDC* dc, const std::int32_t* values, int length, platform::COLORREF colour,
+                     const CLinearScale& scale, int first, int n) const;
+
+ private:
+  template <typename Scale>
+  void DrawValueLineOn(platform::CDC* dc, const std::int32_t* values, int length, platform::COLORREF colour,
+                       const Scale& scale, int first, int n) const;
 };
 
 }  // namespace qel

@@ -115,4 +115,9 @@ class QZ_EXPORT CHistDataManager {
   std::recursive_mutex m_fileLock;
 };
 
+// The main frame's history manager while it runs, null otherwise; the chart
+// panes ask it for their files. Tests set their own.
+QZ_EXPORT CHistDataManager* GetHistDataManager();
+QZ_EXPORT void SetHistDataManager(CHistDataManager* manager);
+
 }  // namespace qel
