@@ -902,10 +902,9 @@ class TextLayouts {
     laid.text.setTextFormat(Qt::PlainText);
     laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.text.prepare(QTransform(), font);
-    // The laid-out width, so the line is shaped once: new texts (a price that
-    // just changed) pay the shaping and nothing more.
-    laid.advance = static_cast<int>(std::ceil(laid.text.size().width()));
-    if (laid.advance == 0 && !text.isEmpty()) laid.advance = metrics.horizontalAdvance(text);
+    // The width the text's extent gives (GetTextExtent), measured once with
+    // the entry, so backgrounds and alignment agree with it.
+    laid.advance = metrics.horizontalAdvance(text);
     return m_entries.insert(key, laid).value();
   }
 
@@ -944,7 +943,9 @@ class TextLayouts {
     laid->figures.setGlyphIndexes(glyphs);
     laid->figures.setPositions(positions);
     laid->hasFigures = true;
-    laid->advance = qRound(x);
+    // The width the text's extent gives, so backgrounds and alignment agree
+    // with GetTextExtent; measured once, with the entry.
+    laid->advance = metrics.horizontalAdvance(text);
     return true;
   }
   QHash<QString, QRawFont> m_rawFonts;

@@ -416,8 +416,7 @@ void CTextPane::DrawCellsNow(int row, int column, int count, const char* text, B
     const RECT rect{0, row * m_cellHeight, m_cellWidth * m_totalColumns, (row + 1) * m_cellHeight};
     DrawCells(&dc, row, column, count, rect, text, flash);
     ReleasePalette(&dc);
-  }
-  repaint(0, top, width(), m_cellHeight);
+  }  // shows the strip at once
 }
 
 void CTextPane::FlashCells(int row, int column, int count, const char* text) {
