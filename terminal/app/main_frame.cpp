@@ -18,6 +18,8 @@
 #include "platform/string_table.h"
 #include "platform/window_messages.h"
 #include "qelapp/app_strings.h"
+#include "qelapp/board_frame_host.h"
+#include "qelbars/frame_bars.h"
 #include "qelapp/terminal_app.h"
 #include "qelshellcore/settings.h"
 #include "qelshellframes/wait_dialog.h"
@@ -80,6 +82,7 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+  if (qelboard::GetBoardFrameHost() == m_boardHost.get()) qelboard::SetBoardFrameHost(nullptr);
   for (CView*& view : ModeViews()) view = nullptr;
 }
 
@@ -99,7 +102,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   m_bSmallScreen = ScreenSize().cx < 800;
-  // The board, web and portfolio bars come here with their documents.
+  m_bars = std::make_unique<qelbars::CFrameBars>();
+  if (!m_bars->Create(this)) return -1;
+  m_boardHost = std::make_unique<CMainFrameBoardHost>(*this);
+  qelboard::SetBoardFrameHost(m_boardHost.get());
   m_indicator = new QLabel;
   m_indicator->setObjectName("activityIndicator");
   m_indicator->setPixmap(IndicatorFrame(0));
@@ -218,6 +224,7 @@ BOOL CMainFrame::SetMode(int mode, BOOL redraw) {
   QWidget* window = GetWidget();
   if (redraw && window) window->setUpdatesEnabled(false);
   MDIActivate(child);
+  if (m_bars) m_bars->ShowMode(mode);
   m_nMode = mode;
   PaintIndicator();
   if (redraw && window) {
@@ -253,7 +260,11 @@ int CMainFrame::ShowMessageBoxId(unsigned id, unsigned style) {
   return ShowMessageBox(ProgramModule().LoadString(id), style);
 }
 
-void CMainFrame::SetSearchText(const std::string&, BOOL) {}
+void CMainFrame::SetSearchText(const std::string& text, BOOL focus) {
+  if (m_bars) m_bars->SetSearchText(text, focus);
+}
+
+CQZSearchBox* CMainFrame::GetSearchBox() const { return m_bars ? m_bars->GetSearchBox() : nullptr; }
 
 void CMainFrame::OnClose() {
   CWindowPlacement placement;

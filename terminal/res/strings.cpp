@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "bar_strings.h"
 #include "board_strings.h"
 #include "color_strings.h"
 #include "portfolio_strings.h"
@@ -86,6 +87,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(PortfolioStrings());
     platform::ProgramModule().AddStrings(kPaneStrings);
     platform::ProgramModule().AddStrings(BoardStrings());
+    platform::ProgramModule().AddStrings(BarStrings());
   });
 }
 

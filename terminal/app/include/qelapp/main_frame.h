@@ -1,11 +1,21 @@
 #pragma once
 #include <QPointer>
+#include <memory>
 #include <string>
 #include "feedsession/feed_session.h"
 #include "platform/frame_wnd.h"
 #include "qelapp/frame_title.h"
 
 class QLabel;
+class CQZSearchBox;
+
+namespace qelbars {
+class CFrameBars;
+}
+
+namespace qelboard {
+class BoardFrameHost;
+}
 
 namespace qelapp {
 
@@ -43,9 +53,11 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd {
   void OpenURL(const std::string& url);
   int ShowMessageBox(const std::string& text, unsigned style);
   int ShowMessageBoxId(unsigned id, unsigned style);
-  // No search box until the board tool bar exists.
+  // The board tool bar's search box.
   void SetSearchText(const std::string& text, BOOL focus);
-  platform::CWnd* GetSearchBox() const { return nullptr; }
+  CQZSearchBox* GetSearchBox() const;
+  // The tool bars and status bars of the three modes.
+  qelbars::CFrameBars* GetBars() const { return m_bars.get(); }
 
   feedsession::FeedSession& GetFeedSession() { return m_session; }
   BOOL IsServiceStopped() const { return m_bServiceStopped; }
@@ -82,6 +94,8 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd {
   int m_nCurrentFrame = 0;
   QPointer<QLabel> m_indicator;
   TitleInputs m_lastTitle;
+  std::unique_ptr<qelbars::CFrameBars> m_bars;
+  std::unique_ptr<qelboard::BoardFrameHost> m_boardHost;
 };
 
 QZ_EXPORT CMainFrame* GetMainFrame();
