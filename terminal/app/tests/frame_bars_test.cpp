@@ -96,6 +96,7 @@ class FrameBars : public ::testing::Test {
     platform::SendMessageToDescendants(app.Frame()->GetSafeHwnd(), platform::WM_IDLEUPDATECMDUI, TRUE, 0, true);
   }
   static void SaveGrab(QWidget* widget, const std::string& name) {
+    QApplication::processEvents();
     const QString path = QDir(QString::fromStdString(::testing::TempDir())).filePath(QString::fromStdString(name) + ".png");
     EXPECT_TRUE(widget->grab().save(path));
   }
