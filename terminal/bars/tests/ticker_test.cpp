@@ -269,11 +269,31 @@ TEST_F(TickerTest, ALiveUpdateDrawsOnlyTheCellsReadingItsRecord) {
     EXPECT_EQ(log.Painted(), c.cells) << c.code;
     log.Clear();
   }
+  Stop();
+  delete m_ticker;
+  m_ticker = nullptr;
+  // At 640 pixels row 2's second page shows items 4, 5, 0, 1: the index
+  // stands at position 2 and its volume at 3.
+  CTickerBar& narrow = Make(640);
+  Start();
+  Tick();
+  ASSERT_EQ(narrow.FirstItem(1), 4);
+  PaintLog narrowLog(&narrow);
+  narrow.repaint();
+  QApplication::processEvents();
+  narrowLog.Clear();
+  Snapshot("HSKI", 20100, 19000);
+  QApplication::processEvents();
+  const platform::RECT at2 = narrow.CellRect(1, 2), at3 = narrow.CellRect(1, 3);
+  EXPECT_EQ(narrowLog.Painted(), (QRegion(at2.left, at2.top, at2.Width(), at2.Height()) +
+                                  QRegion(at3.left, at3.top, at3.Width(), at3.Height())) &
+                                     QRegion(narrow.rect()));
+  narrowLog.Clear();
   // A quote the ticker does not show draws nothing.
   AddQuote("0005", 2);
   Snapshot("0005", 100, 90);
   QApplication::processEvents();
-  EXPECT_TRUE(log.Painted().isEmpty());
+  EXPECT_TRUE(narrowLog.Painted().isEmpty());
   Stop();
 }
 
