@@ -21,6 +21,8 @@
 #include "qelapp/connect_status_dialog.h"
 #include "qelboardcore/page_data.h"
 #include "qelres/strings.h"
+#include "qelapp/board_frame_host.h"
+#include "qelbars/frame_bars.h"
 #include "qelapp/terminal_app.h"
 #include "qelshellcore/settings.h"
 #include "qelshellframes/wait_dialog.h"
@@ -97,7 +99,7 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
   if (qel::GetSessionHost() == this) qel::SetSessionHost(nullptr);
-  if (qelboard::GetBoardFrameHost() == this) qelboard::SetBoardFrameHost(nullptr);
+  if (qelboard::GetBoardFrameHost() == m_boardHost.get()) qelboard::SetBoardFrameHost(nullptr);
   m_session.SetServerTextHandler(nullptr);
   for (CView*& view : ModeViews()) view = nullptr;
 }
@@ -118,7 +120,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   m_bSmallScreen = ScreenSize().cx < 800;
-  // The board, web and portfolio bars come here with their documents.
+  m_bars = std::make_unique<qelbars::CFrameBars>();
+  if (!m_bars->Create(this)) return -1;
+  m_boardHost = std::make_unique<CMainFrameBoardHost>(*this);
+  qelboard::SetBoardFrameHost(m_boardHost.get());
   m_indicator = new QLabel;
   m_indicator->setObjectName("activityIndicator");
   m_indicator->setPixmap(IndicatorFrame(0));
@@ -126,7 +131,6 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (SetTimer(GetSafeHwnd(), kIndicatorTimer, 250) == 0) return -1;
   if (SetTimer(GetSafeHwnd(), kTitleTimer, 1000) == 0) return -1;
   qel::SetSessionHost(this);
-  qelboard::SetBoardFrameHost(this);
   return 0;
 }
 
@@ -147,7 +151,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // The panes going with the frame still give their subscriptions back.
       const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
       if (qel::GetSessionHost() == this) qel::SetSessionHost(nullptr);
-      if (qelboard::GetBoardFrameHost() == this) qelboard::SetBoardFrameHost(nullptr);
+      if (qelboard::GetBoardFrameHost() == m_boardHost.get()) qelboard::SetBoardFrameHost(nullptr);
       KillTimer(GetSafeHwnd(), kIndicatorTimer);
       KillTimer(GetSafeHwnd(), kTitleTimer);
       return result;
@@ -272,6 +276,7 @@ BOOL CMainFrame::SetMode(int mode, BOOL redraw) {
   QWidget* window = GetWidget();
   if (redraw && window) window->setUpdatesEnabled(false);
   MDIActivate(child);
+  if (m_bars) m_bars->ShowMode(mode);
   m_nMode = mode;
   PaintIndicator();
   if (redraw && window) {
@@ -307,7 +312,11 @@ int CMainFrame::ShowMessageBoxId(unsigned id, unsigned style) {
   return ShowMessageBox(ProgramModule().LoadString(id), style);
 }
 
-void CMainFrame::SetSearchText(const std::string&, BOOL) {}
+void CMainFrame::SetSearchText(const std::string& text, BOOL focus) {
+  if (m_bars) m_bars->SetSearchText(text, focus);
+}
+
+CQZSearchBox* CMainFrame::GetSearchBox() const { return m_bars ? m_bars->GetSearchBox() : nullptr; }
 
 void CMainFrame::OnClose() {
   if (m_connectLoop) {

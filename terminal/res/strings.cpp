@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "bar_strings.h"
 #include "board_strings.h"
 #include "color_strings.h"
 #include "option_strings.h"
@@ -114,6 +115,7 @@ void RegisterProgramStrings() {
     platform::ProgramModule().AddStrings(QuoteStrings());
     platform::ProgramModule().AddStrings(TickPaneStrings());
     platform::ProgramModule().AddStrings(OptionStrings());
+    platform::ProgramModule().AddStrings(BarStrings());
   });
 }
 

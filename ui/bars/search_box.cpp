@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/dialog_items.h"
 
@@ -120,13 +121,20 @@ void CQZSearchBox::Load(const platform::ProfileFile& profile, std::string_view s
 }
 
 BOOL CQZSearchBox::Save(platform::ProfileFile& profile, std::string_view section, std::string_view key) const {
-  bool written = profile.WriteInt(section, key, count());
+  // An entry the file cannot hold (a line break) is left out, so the entries
+  // written run without a gap and the count says how many there are.
+  const auto storable = [](const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; };
+  std::vector<std::string> entries;
   for (int index = 0; index < count(); ++index) {
-    const std::string entry = itemText(index).toStdString();
+    std::string entry = itemText(index).toStdString();
     if (entry.empty()) break;
-    written = profile.WriteString(section, NumberedKey(key, index), entry) && written;
+    if (storable(entry)) entries.push_back(std::move(entry));
   }
-  written = profile.WriteString(section, TextKey(key), currentText().toStdString()) && written;
+  bool written = profile.WriteInt(section, key, static_cast<int>(entries.size()));
+  for (std::size_t index = 0; index < entries.size(); ++index)
+    written = profile.WriteString(section, NumberedKey(key, static_cast<int>(index)), entries[index]) && written;
+  const std::string text = currentText().toStdString();
+  written = profile.WriteString(section, TextKey(key), storable(text) ? text : std::string()) && written;
   return written ? TRUE : FALSE;
 }
 

@@ -207,6 +207,21 @@ TEST_F(SearchBoxProfile, SaveOverAnOlderHistoryIsReadBackAsTheNewOne) {
   EXPECT_EQ(again.currentText(), "");
 }
 
+TEST_F(SearchBoxProfile, AnEntryWithALineBreakIsLeftOutAndTheRestIsReadBackWithoutAGap) {
+  CQZSearchBox box;
+  box.AddHistory("2330");
+  box.AddHistory("two\nlines");
+  box.AddHistory("0700");
+  box.setEditText("0005");
+  ProfileFile profile(Path());
+  EXPECT_TRUE(box.Save(profile, "BarSetting", "SearchContent"));
+  EXPECT_EQ(Text(), "[BarSetting]\nSearchContent=2\nSearchContent-0=0700\nSearchContent-1=2330\nSearchContent-Text=0005\n");
+  CQZSearchBox again;
+  again.Load(profile, "BarSetting", "SearchContent");
+  EXPECT_EQ(Entries(again), (Texts{"0700", "2330"}));
+  EXPECT_EQ(again.currentText(), "0005");
+}
+
 TEST_F(SearchBoxProfile, SaveIntoAFolderThatIsNotThereFails) {
   CQZSearchBox box;
   box.AddHistory("A");

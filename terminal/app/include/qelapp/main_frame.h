@@ -17,6 +17,15 @@
 class CQZFlashManager;
 class QEventLoop;
 class QLabel;
+class CQZSearchBox;
+
+namespace qelbars {
+class CFrameBars;
+}
+
+namespace qelboard {
+class BoardFrameHost;
+}
 
 namespace qel {
 class CPageData;
@@ -54,7 +63,7 @@ inline constexpr int kIndicatorFrames = 16;
 // The terminal's main window: three modes over one stack of child frames,
 // the feed's frame loop, the store's notifications to every window, the
 // timer and the title.
-class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionHost, public qelboard::BoardFrameHost {
+class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionHost {
  public:
   CMainFrame();
   ~CMainFrame() override;
@@ -79,13 +88,11 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   void OpenURL(const std::string& url);
   int ShowMessageBox(const std::string& text, unsigned style);
   int ShowMessageBoxId(unsigned id, unsigned style);
-  // No search box until the board tool bar exists.
-  void SetSearchText(const std::string& text, BOOL focus) override;
-  void OnSymbolNotFound() override {}
-  // The options' symbol database host: the second host of database downloads.
-  void SetSecondDatabaseHost(const std::string& host) override { m_secondDatabaseHost = host; }
-  const std::string& GetSecondDatabaseHost() const { return m_secondDatabaseHost; }
-  platform::CWnd* GetSearchBox() const { return nullptr; }
+  // The board tool bar's search box.
+  void SetSearchText(const std::string& text, BOOL focus);
+  CQZSearchBox* GetSearchBox() const;
+  // The tool bars and status bars of the three modes.
+  qelbars::CFrameBars* GetBars() const { return m_bars.get(); }
 
   feedsession::FeedSession& GetFeedSession() { return m_session; }
 
@@ -196,7 +203,6 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   std::string m_hosts[2];
   long long m_connectStartMs = 0;
   long long m_gatewayAnswerMs = 0;
-  std::string m_secondDatabaseHost;
   std::string m_announcedDate;
   std::string m_announcedHost;
   std::string m_historyServer;
@@ -212,6 +218,8 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   int m_nCurrentFrame = 0;
   QPointer<QLabel> m_indicator;
   TitleInputs m_lastTitle;
+  std::unique_ptr<qelbars::CFrameBars> m_bars;
+  std::unique_ptr<qelboard::BoardFrameHost> m_boardHost;
 };
 
 QZ_EXPORT CMainFrame* GetMainFrame();
