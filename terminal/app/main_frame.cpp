@@ -177,6 +177,10 @@ void CMainFrame::OnConnNotify(WPARAM wParam, LPARAM lParam) {
     // One frame a message: the rest waits behind whatever else is queued.
     case feedsession::FeedSession::Next::kMoreInput: PostMessage(WM_CONNNOTIFY, wParam, lParam); break;
     case feedsession::FeedSession::Next::kClosed:
+      // Frames that came before the close are read first: a host's last
+      // words ("HP6", "HP8") say why, and then it is no lost connection.
+      m_session.TakeFrames();
+      if (m_session.Handle() == 0) break;
       Disconnect();
       if (m_pStatusDlg) {
         m_pStatusDlg->SetStatus(qelres::kMsgConnectionLostStatus);

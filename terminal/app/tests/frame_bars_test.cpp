@@ -38,43 +38,6 @@ namespace {
 using namespace app_test;
 using namespace qelbars;
 
-// The session's subscriptions as the ticker asks for them.
-class TickerSession final : public qel::SessionHost {
- public:
-  TickerSession() {
-    qelsession::SubscriptionHooks hooks;
-    hooks.send = [this](std::string_view text) {
-      m_texts.emplace_back(text);
-      return true;
-    };
-    m_subscriptions.SetHooks(hooks);
-    m_subscriptions.SetUser("DEMO");
-    m_subscriptions.SetLoggedIn(true);
-    qel::SetSessionHost(this);
-  }
-  ~TickerSession() { qel::SetSessionHost(nullptr); }
-  void SubscribeQuotes(const char* codes, int count) override {
-    for (int i = 0; i < count; ++i) m_subscriptions.SubscribeQuote(std::string_view(codes + 4 * i, 4));
-  }
-  void UnsubscribeQuotes(const char* codes, int count) override {
-    for (int i = 0; i < count; ++i) m_subscriptions.UnsubscribeQuote(std::string_view(codes + 4 * i, 4));
-  }
-  void SetQuoteBatch(BOOL) override {}
-  BOOL ResubscribeQuotes(const char*, int) override { return TRUE; }
-  BOOL SubscribePage(const char* page, int segment) override {
-    return m_subscriptions.SubscribePage(std::string(page, 4) + std::to_string(segment));
-  }
-  BOOL UnsubscribePage(const char* page, int segment) override {
-    return m_subscriptions.UnsubscribePage(std::string(page, 4) + std::to_string(segment));
-  }
-  BOOL ResubscribePage(const char*, int) override { return FALSE; }
-  BOOL SendTickRequest(const char*, int, const char*, int) override { return TRUE; }
-  BOOL IsLoggedIn() const override { return TRUE; }
-
-  qelsession::CSubscriptions m_subscriptions;
-  std::vector<std::string> m_texts;
-};
-
 class FrameBars : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -243,17 +206,18 @@ TEST_F(FrameBars, TheStatusBarHasTwoPanesUnderTheTickerAndShowsNoText) {
 
 TEST_F(FrameBars, TheTickerShowsTheStoresQuotesFromTheFeed) {
   ProgramFolder folder;
-  TickerSession session;
   TestApp app;
   ASSERT_TRUE(app.InitInstance());
+  // The main frame's own subscriptions, as the ticker asks for them.
+  qelsession::CSubscriptions& subscriptions = app.Frame()->GetSubscriptions();
   app.Frame()->GetWidget()->resize(1024, 600);
   app.Frame()->GetWidget()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(app.Frame()->GetWidget()));
   CTickerBar* ticker = Bars(app).GetTicker();
   ASSERT_TRUE(ticker->IsActive()) << "the frame hands on the service's start";
-  EXPECT_TRUE(session.m_subscriptions.Quotes().Contains("EUR "));
-  EXPECT_TRUE(session.m_subscriptions.Quotes().Contains("HSKI"));
-  EXPECT_TRUE(session.m_subscriptions.Pages().Contains("07850"));
+  EXPECT_TRUE(subscriptions.Quotes().Contains("EUR "));
+  EXPECT_TRUE(subscriptions.Quotes().Contains("HSKI"));
+  EXPECT_TRUE(subscriptions.Pages().Contains("07850"));
   tagQZISnapshot record{};
   std::memcpy(record.code, "EUR ", 4);
   record.bid = 84712;
@@ -270,9 +234,10 @@ TEST_F(FrameBars, TheTickerShowsTheStoresQuotesFromTheFeed) {
   EXPECT_EQ(ticker->FormatItem(1, 0), "HSI 20123.45(+123.45)");
   EXPECT_EQ(ticker->FormatItem(1, 1), "TV 54321");
   SaveGrab(Bars(app).GetStatusBar()->GetWidget(), "frame_ticker");
+  app.StopDataService();
+  EXPECT_EQ(subscriptions.Quotes().GetCount(), 0) << "the stop released every quote";
+  EXPECT_EQ(subscriptions.Pages().GetCount(), 0);
   app.ExitInstance();
-  EXPECT_EQ(session.m_subscriptions.Quotes().GetCount(), 0) << "the stop released every quote";
-  EXPECT_EQ(session.m_subscriptions.Pages().GetCount(), 0);
 }
 
 }  // namespace

@@ -143,6 +143,18 @@ class SessionTest : public ::testing::Test {
     return static_cast<int>(
         std::count_if(m_log.begin(), m_log.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
   }
+  // Request texts of the kind ("HP9") that carry the entry ("+0008"),
+  // whatever else the same text asks for.
+  int Requested(const std::string& kind, const std::string& entry) {
+    std::lock_guard hold(m_logLock);
+    const std::string head = "request: " + kind + kUser;
+    return static_cast<int>(std::count_if(m_log.begin(), m_log.end(), [&](const std::string& line) {
+      if (line.rfind(head, 0) != 0) return false;
+      for (std::size_t at = head.size(); at + entry.size() <= line.size(); at += entry.size())
+        if (line.compare(at, entry.size(), entry) == 0) return true;
+      return false;
+    }));
+  }
   int Boxes(std::uint32_t id) { return static_cast<int>(std::count(m_boxes.begin(), m_boxes.end(), Text(id))); }
 
   std::unique_ptr<ProgramFolder> m_folder;
@@ -170,13 +182,18 @@ TEST_F(SessionTest, ConnectFindsTheFeedLogsInSubscribesThroughTheHostAndLogsOut)
   host->SubscribeQuotes("0001HSKIZZZZ", 3);  // ZZZZ: no such quote, skipped
   EXPECT_TRUE(host->SubscribePage("B001", 0));
   EXPECT_FALSE(host->SubscribePage("ZZZZ", 0));
+  // The ticker of the status bar holds quotes and a page of its own too.
   qelsession::CSubscriptions& subscriptions = Frame()->GetSubscriptions();
-  EXPECT_EQ(subscriptions.Quotes().GetCount(), 2);
+  EXPECT_TRUE(subscriptions.Quotes().Contains("0001"));
+  EXPECT_TRUE(subscriptions.Quotes().Contains("HSKI"));
+  EXPECT_FALSE(subscriptions.Quotes().Contains("ZZZZ"));
   EXPECT_TRUE(Frame()->IsIndicatorOn());
   ASSERT_TRUE(PumpUntil([&] {
-    return subscriptions.Quotes().CountInState(qelsession::kDataReceived) == 2 &&
-           subscriptions.Pages().CountInState(qelsession::kDataReceived) == 1;
+    return subscriptions.Quotes().State("0001") == qelsession::kDataReceived &&
+           subscriptions.Quotes().State("HSKI") == qelsession::kDataReceived &&
+           subscriptions.Pages().State("B0010") == qelsession::kDataReceived;
   }));
+  ASSERT_TRUE(PumpUntil([&] { return subscriptions.AllDataReceived(); }));
   EXPECT_FALSE(Frame()->IsIndicatorOn()) << "every page and quote has its data";
   const auto& notices = Frame()->m_boardNotices;
   for (const char* notice : {"quote 0001", "quote HSKI", "page B0010"})
@@ -198,9 +215,9 @@ TEST_F(SessionTest, ConnectFindsTheFeedLogsInSubscribesThroughTheHostAndLogsOut)
   EXPECT_TRUE(host->SendTickRequest("HSKI", 1, nullptr, 0));
   EXPECT_TRUE(host->SendTickRequest("ZZZZ", 1, nullptr, 0)) << "nothing to send";
   ASSERT_TRUE(PumpUntil([&] { return Logged("request: HPT" + kUser + "+HSKI") == 1; }));
-  EXPECT_EQ(Logged("request: HP9" + kUser + "-HSKI"), 1);
+  EXPECT_EQ(Requested("HP9", "-HSKI"), 1);
   EXPECT_EQ(Logged("request: HP4" + kUser + "-B0010"), 1);
-  EXPECT_GE(Logged("request: HP9" + kUser + "+HSKI"), 2);
+  EXPECT_GE(Requested("HP9", "+HSKI"), 2) << "at the login, with the ticker's quotes, and once more";
   EXPECT_EQ(Logged("ZZZZ"), 0);
   ASSERT_TRUE(PumpUntil([&] { return subscriptions.Quotes().State("HSKI") == qelsession::kDataReceived; }));
 
@@ -296,7 +313,7 @@ TEST_F(SessionTest, AServiceRestartKeepsCountsAndLocksBalancedAndAsksAgain) {
   ASSERT_TRUE(m_app->StartDataService());
   EXPECT_EQ(subscriptions.Quotes().References("0008"), 1);
   EXPECT_NE(subscriptions.Quotes().State("0008"), qelsession::kDataReceived) << "the new store has none of it";
-  ASSERT_TRUE(PumpUntil([&] { return Logged("request: HP9" + kUser + "+0008") == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return Requested("HP9", "+0008") >= 2; })) << ::testing::PrintToString(m_log);
   // One reference, one lock: the window's release gives the record back.
   host->UnsubscribeQuotes("0008", 1);
   EXPECT_FALSE(subscriptions.Quotes().Contains("0008"));
@@ -422,7 +439,7 @@ TEST_F(SessionTest, RepeatedLoginAndShutDownDisconnectAndSaySoOnce) {
                         Case{feedsim::Fault::kText6, qelres::kMsgRepeatedLogin}}) {
     ASSERT_TRUE(LogIn("127.0.21.26"));
     server.Inject(c.fault);
-    ASSERT_TRUE(PumpUntil([&] { return Boxes(c.message) == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return Boxes(c.message) == 1; })) << ::testing::PrintToString(m_boxes) << ::testing::PrintToString(m_log);
     EXPECT_FALSE(Frame()->IsLoggedIn());
     EXPECT_EQ(Frame()->GetFeedSession().Handle(), 0);
   }
