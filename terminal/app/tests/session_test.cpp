@@ -1,5 +1,5 @@
 // The main frame's host session against the feed simulator on a loopback
-// address of each test's own (127.0.21.20 and on): Connect through the
+// address of each test's own (127.0.21.21 and on): Connect through the
 // gateway locator, the login and its failures, the status dialog, server
 // texts, subscriptions through the session host, logout.
 #include <gtest/gtest.h>
@@ -167,13 +167,13 @@ class SessionTest : public ::testing::Test {
 };
 
 TEST_F(SessionTest, ConnectFindsTheFeedLogsInSubscribesThroughTheHostAndLogsOut) {
-  feedsim::Server& server = Serve("127.0.21.20");
-  ASSERT_TRUE(LogIn("127.0.21.20"));
+  feedsim::Server& server = Serve("127.0.21.40");
+  ASSERT_TRUE(LogIn("127.0.21.40"));
   EXPECT_EQ(Dialog(), nullptr) << "the dialog went with the loop";
   EXPECT_FALSE(Frame()->IsConnecting());
   EXPECT_TRUE(Frame()->GetWidget()->isEnabled());
   Frame()->OnUpdateFrameTitle(TRUE);
-  EXPECT_NE(Frame()->GetWindowText().find("[Gateway=127.0.21.20 "), std::string::npos) << Frame()->GetWindowText();
+  EXPECT_NE(Frame()->GetWindowText().find("[Gateway=127.0.21.40 "), std::string::npos) << Frame()->GetWindowText();
   ASSERT_TRUE(PumpUntil([&] { return server.LoggedInCount() == 1; }));
 
   qel::SessionHost* host = qel::GetSessionHost();
