@@ -80,6 +80,7 @@ inline constexpr UINT LVNI_SELECTED = 0x0002;
 inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT NM_CUSTOMDRAW = static_cast<UINT>(-12);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
+inline constexpr UINT LVN_GETDISPINFO = static_cast<UINT>(-177);
 inline constexpr UINT HDN_ENDTRACK = static_cast<UINT>(-307);
 inline constexpr UINT HDN_ENDDRAG = static_cast<UINT>(-311);
 
@@ -116,6 +117,18 @@ struct NMLISTVIEW {
   int iItem = -1;
   int iSubItem = 0;  // a column click: the column index
   LPARAM lParam = 0;
+};
+
+// The text request of a row whose texts come by callback: the owner puts the
+// cell's text in `text`, at most cchTextMax - 1 characters (longer is cut).
+inline constexpr int kListTextMax = 260;
+struct NMLVDISPINFO {
+  NMHDR hdr;
+  int iItem = -1;
+  int iSubItem = 0;
+  LPARAM lParam = 0;  // the row's value
+  std::string text;   // UTF-8
+  int cchTextMax = kListTextMax;
 };
 
 // A click in the row area: where, in the row area's coordinates.
@@ -195,6 +208,9 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   int InsertItem(int index, LPARAM value);
   // A row whose first column holds `text`.
   int InsertItem(int index, const std::string& text);
+  // A row that keeps no texts: each is asked for with LVN_GETDISPINFO when
+  // it is read or drawn, and the default drawing shows them.
+  int InsertCallbackItem(int index, LPARAM value);
   BOOL DeleteItem(int index);
   BOOL DeleteAllItems();
   LPARAM GetItemData(int index) const;
@@ -265,7 +281,8 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   // Before the rows are drawn; the default fills the region to paint with the
   // background colour.
   virtual void OnEraseBkgnd(CDC* dc);
-  // The drawing of a row that custom draw did not take: the selection.
+  // The drawing of a row that custom draw did not take: the selection, and
+  // the texts of a row whose texts come by callback.
   virtual void DrawItemDefault(CDC* dc, int index, const RECT& rect);
   // With LVS_OWNERDRAWFIXED, each row custom draw did not take; the default
   // draws it as DrawItemDefault.
@@ -289,6 +306,7 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
     UINT state = 0;
     std::vector<std::string> texts;
     int image = -1;
+    bool callback = false;
   };
   struct Column {
     int fmt = LVCFMT_LEFT;
