@@ -1,4 +1,5 @@
 #include "qelapp/main_frame.h"
+#include "qelapp/child_frame.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -218,6 +219,7 @@ BOOL CMainFrame::SetMode(int mode, BOOL redraw) {
   QWidget* window = GetWidget();
   if (redraw && window) window->setUpdatesEnabled(false);
   MDIActivate(child);
+  if (auto* split = dynamic_cast<CChildFrame*>(child)) split->InitSplitterRows();
   m_nMode = mode;
   PaintIndicator();
   if (redraw && window) {

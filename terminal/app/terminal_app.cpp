@@ -20,6 +20,7 @@
 #include "qelapp/app_strings.h"
 #include "qelapp/close_signals.h"
 #include "qelapp/main_frame.h"
+#include "qelapp/portfolio_template.h"
 #include "qelres/strings.h"
 #include "qelshellcore/settings.h"
 #include "qelshellcore/user_files.h"
@@ -109,6 +110,7 @@ BOOL CTerminalApp::InitInstance() {
   CAppDocManager& templates = *manager;
   m_pDocManager = std::move(manager);
   AddDocTemplates(templates);
+  AddPortfolioTemplate(templates);
 
   CMainFrame* frame = CreateMainFrame();
   if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
@@ -124,6 +126,7 @@ BOOL CTerminalApp::InitInstance() {
   }
   bool webFailed = false;
   if (!OpenDocumentAt(kPortfolioTemplate, nullptr)) return FALSE;
+  ShowPortfolioMode(templates);
   if (!OpenDocumentAt(kWebTemplate, &webFailed)) return FALSE;
   frame->m_bBrowserUsable = templates.GetTemplateAt(kWebTemplate) != nullptr && !webFailed;
   if (!OpenDocumentAt(kBoardTemplate, nullptr)) return FALSE;
