@@ -15,6 +15,7 @@ constexpr int kPortfolioMode = 1;
 }  // namespace
 
 void AddPortfolioTemplate(CAppDocManager& manager) {
+  if (manager.GetTemplateAt(kPortfolioTemplate)) return;  // one of its own is there already
   manager.AddDocTemplateAt(kPortfolioTemplate,
                            new platform::CMultiDocTemplate(kPortfolioResource, &qel::CPortDoc::kRuntimeClass,
                                                            &CChildFrame::kRuntimeClass, &qel::CPortView::kRuntimeClass));

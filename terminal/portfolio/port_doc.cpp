@@ -24,7 +24,10 @@ constexpr std::uint32_t kAllSymbols = 12579;
 
 CPortDoc::CPortDoc() : m_portfolio(this) {}
 
-CPortDoc::~CPortDoc() { m_portfolio.DeleteContents(); }
+CPortDoc::~CPortDoc() {
+  SetSymbolBox(nullptr);
+  m_portfolio.DeleteContents();
+}
 
 // Holdings subscribe through whatever session runs when they ask.
 void CPortDoc::SubscribeQuotes(const char* code, int count) {
@@ -129,7 +132,9 @@ void CPortDoc::SetFilterCode(const char* code, BOOL notify) {
 }
 
 void CPortDoc::SetSymbolBox(QComboBox* box) {
+  if (m_symbolBox) QObject::disconnect(m_symbolBox.data(), &QComboBox::activated, nullptr, nullptr);
   m_symbolBox = box;
+  if (box) QObject::connect(box, &QComboBox::activated, box, [this] { OnSymbolFilterChanged(); });
   FillSymbolBox(TRUE);
 }
 

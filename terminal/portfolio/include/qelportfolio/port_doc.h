@@ -4,6 +4,8 @@
 // start from "qel.ptf" and saved there at shut-down. It tells its views of
 // every change with an update hint.
 
+#include <QComboBox>
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -13,7 +15,8 @@
 #include "qelshellcore/portfolio.h"
 #include "qelshellcore/portfolio_file.h"
 
-class QComboBox;
+#include <QComboBox>
+#include <QPointer>
 
 namespace qel {
 
@@ -70,7 +73,8 @@ class QZ_EXPORT CPortDoc : public platform::CDocument, private QuoteSubscriber {
   void OnSymbolFilterChanged();
   // Refills the symbol box: "All Symbol", then each known holding.
   void FillSymbolBox(BOOL reset);
-  // The box the tool bar shows (not owned; null: none).
+  // The box the tool bar shows (not owned; null: none); the user's choice
+  // in it filters.
   void SetSymbolBox(QComboBox* box);
   QComboBox* GetSymbolBox() const { return m_symbolBox; }
 
@@ -96,7 +100,7 @@ class QZ_EXPORT CPortDoc : public platform::CDocument, private QuoteSubscriber {
   CPortfolio m_portfolio;
   std::unique_ptr<CPortfolioFile> m_file;
   std::string m_fileName = kPortfolioFileName;
-  QComboBox* m_symbolBox = nullptr;
+  QPointer<QComboBox> m_symbolBox;
 };
 
 }  // namespace qel
