@@ -3,12 +3,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "platform/cmd_ui.h"
 #include "platform/string_table.h"
 #include "port_fixture.h"
 #include "qelportfolio/port_text.h"
+#include "qelportfolio/transaction_dlg.h"
 #include "tessary/notify.h"
 
 namespace porttest {
@@ -21,6 +26,24 @@ std::vector<std::string> Column(qel::CPortBaseView& view, int column) {
   CListCtrl& list = view.GetListCtrl();
   for (int row = 0; row < list.GetItemCount(); ++row) texts.push_back(list.GetItemText(row, column));
   return texts;
+}
+
+// Once the transaction dialog is up: fills it and presses OK.
+void AnswerDialog(std::function<void(qel::CTransactionDlg&)> fill, bool* shown) {
+  QTimer::singleShot(10, [=] {
+    auto* dialog = dynamic_cast<qel::CTransactionDlg*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      AnswerDialog(fill, shown);
+      return;
+    }
+    *shown = true;
+    fill(*dialog);
+    qobject_cast<QAbstractButton*>(dialog->GetDlgItem(IDOK))->click();
+  });
+}
+
+void SetField(qel::CTransactionDlg& dialog, int id, const char* text) {
+  qobject_cast<QLineEdit*>(dialog.GetDlgItem(id))->setText(text);
 }
 
 bool Enabled(CFrameWnd& frame, UINT id) {
@@ -194,6 +217,37 @@ TEST_F(PortTest, PackRemovesBalancedHoldingsAndTheTwentySixthSymbolIsRefused) {
   qel::CDetail more;
   std::memcpy(more.m_code, "2002", 4);
   EXPECT_FALSE(doc->CanAdd(more));
+  // The user's Add of a 26th symbol is refused with the limit named.
+  bool shown = false;
+  AnswerDialog(
+      [](qel::CTransactionDlg& dialog) {
+        SetField(dialog, qel::IDC_PORT_SYMBOL, "2002");
+        SetField(dialog, qel::IDC_PORT_QUANTITY, "1");
+        SetField(dialog, qel::IDC_PORT_PRICE, "1");
+      },
+      &shown);
+  RunCommand(*m_frame, qel::ID_PORT_ADD);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(answers.texts.back(), "Too Many symbols (at most  25 symbols).");
+  EXPECT_EQ(Summary().GetListCtrl().GetItemCount(), 25);
+  // A symbol held already is added after the selected row and selected.
+  Detail().SelectIndex(0);
+  AnswerDialog(
+      [](qel::CTransactionDlg& dialog) {
+        SetField(dialog, qel::IDC_PORT_SYMBOL, "1101");
+        SetField(dialog, qel::IDC_PORT_QUANTITY, "4");
+        SetField(dialog, qel::IDC_PORT_PRICE, "2");
+      },
+      &shown);
+  RunCommand(*m_frame, qel::ID_PORT_ADD);
+  EXPECT_EQ(Detail().GetSelectedIndex(), 1);
+  EXPECT_EQ(Column(Detail(), 3)[1], "4");
+  // Modify changes the selected record in place; its holding follows.
+  AnswerDialog([](qel::CTransactionDlg& dialog) { SetField(dialog, qel::IDC_PORT_QUANTITY, "9"); }, &shown);
+  RunCommand(*m_frame, qel::ID_PORT_MODIFY);
+  EXPECT_EQ(Column(Detail(), 3)[1], "9");
+  EXPECT_EQ(Detail().GetSelectedIndex(), 1);
+  EXPECT_EQ(doc->GetPortfolio().FindHolding("1101")->m_held, 10);
   std::memcpy(more.m_code, "A100", 4);
   EXPECT_TRUE(doc->CanAdd(more));
   EXPECT_EQ(Summary().GetListCtrl().GetItemCount(), 25);
