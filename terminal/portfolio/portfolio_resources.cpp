@@ -10,12 +10,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <mutex>
+#include <string>
 
 #include "larkwin/dialog_templates.h"
-#include "larkwin/outside_controls.h"
 #include "platform/bitmap_resources.h"
 #include "platform/dialog_items.h"
 #include "platform/message_box.h"
+#include "platform/widget_window.h"
 #include "qelres/strings.h"
 #include "swatchel32/swatchel32.h"
 
@@ -62,9 +63,11 @@ void BuildTransaction(QDialog& dialog, platform::ModuleHandle) {
   QLineEdit* price = Edit(dialog, IDC_PORT_PRICE, 122);
   Label(dialog, 23907, price, 122);
   // The live price: an icon button beside the price.
-  const BmpPos icon{kLivePriceIcon, 0, 0, 14, 14, 0, 0, 14, 14};
+  // One image for every state.
+  const std::string one = std::to_string(kLivePriceIcon) + ";0,0,14,14";
+  const std::string images = one + ";" + one + ";" + one + ";" + one;
   const platform::HWND button = platform::CreateWindowOfClass(
-      "QZIconButton", CQZIconButton::TitleOf(icon).c_str(), platform::WS_CHILD | platform::WS_VISIBLE | QZIBS_NOFOCUS,
+      "QZIconButton", images.c_str(), platform::WS_CHILD | platform::WS_VISIBLE | QZIBS_NOFOCUS,
       platform::RECT{224, 126, 238, 140}, platform::HandleOf(&dialog), IDC_PORT_LIVE_PRICE);
   (void)button;
   QLineEdit* fee = Edit(dialog, IDC_PORT_FEE, 150);

@@ -90,10 +90,7 @@ BOOL CTransactionDlg::OnInitDialog() {
     if (state != Qt::ApplicationActive) m_busy = true;
   });
   // The system ends the session: no message may stop the logout.
-  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
-    m_busy = true;
-    EndDialog(ReadQuietly() ? platform::IDOK : platform::IDCANCEL);
-  });
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { OnEndSession(); });
   if (m_detail.HasCode()) m_symbol = TessaryGetQuoteSymbol(m_detail.m_code);
   const BOOL result = CQZDllDialog::OnInitDialog();
   if (m_bChangeMode)
@@ -273,6 +270,11 @@ void CTransactionDlg::OnFeeRate() {
   UpdateData(FALSE);
   m_busy = false;
   if (QWidget* fee = GetDlgItem(IDC_PORT_FEE)) platform::SetEditFocus(fee);
+}
+
+void CTransactionDlg::OnEndSession() {
+  m_busy = true;
+  EndDialog(ReadQuietly() ? platform::IDOK : platform::IDCANCEL);
 }
 
 bool CTransactionDlg::ReadQuietly() {

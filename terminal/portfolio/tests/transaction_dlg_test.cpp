@@ -154,6 +154,25 @@ TEST_F(DialogTest, TheLivePriceAndAnUnknownSymbol) {
   EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
 }
 
+TEST_F(DialogTest, AtTheSessionEndTheDialogEndsWithoutAWord) {
+  struct Case {
+    const char* quantity;
+    int result;
+  } cases[] = {{"1000", IDOK}, {"0", IDCANCEL}, {"99999999999", IDCANCEL}};
+  for (const Case& c : cases) {
+    Answers answers;
+    Show();
+    Field(qel::IDC_PORT_QUANTITY)->setText(c.quantity);
+    Field(qel::IDC_PORT_PRICE)->setText("10");
+    Field(qel::IDC_PORT_FEE)->setText("5");
+    m_dialog->OnEndSession();
+    QApplication::processEvents();
+    EXPECT_TRUE(answers.texts.empty()) << c.quantity;
+    EXPECT_EQ(m_dialog->result(), c.result) << c.quantity;
+    if (c.result == IDOK) EXPECT_NEAR(m_dialog->m_detail.m_amount, 10005, 1e-9);
+  }
+}
+
 TEST_F(DialogTest, ChangeModeKeepsTheSymbolAndTheSide) {
   qel::CDetail detail;
   std::memcpy(detail.m_code, "1101", 4);

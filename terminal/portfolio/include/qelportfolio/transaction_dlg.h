@@ -26,6 +26,10 @@ class QZ_EXPORT CTransactionDlg : public CQZDllDialog {
   // Modify: the symbol and the side stay as they are.
   BOOL m_bChangeMode = FALSE;
 
+  // The system ends the session: the fields are read without a message box;
+  // the dialog ends as OK when they pass, else as Cancel.
+  void OnEndSession();
+
   bool IsBusy() const { return m_busy; }
   bool IsFeeEdited() const { return m_feeEdited; }
   const tagQZIQuoteSymbol* GetQuoteSymbol() const { return m_symbol; }
