@@ -133,8 +133,9 @@ TEST_F(PortTest, TheFilterBoxTheSelectionAfterDeletesAndTheCommands) {
   EXPECT_EQ(box.itemText(0).toStdString(), "All Symbol");
   EXPECT_EQ(box.currentIndex(), 0);
 
+  // The user picks 1101 in the box.
   box.setCurrentIndex(2);
-  doc->OnSymbolFilterChanged();
+  emit box.activated(2);
   EXPECT_EQ(std::string(doc->GetFilterCode(), 4), "1101");
   EXPECT_EQ(Detail().GetListCtrl().GetItemCount(), 1);
   EXPECT_EQ(Summary().GetListCtrl().GetItemCount(), 1);
@@ -190,6 +191,23 @@ TEST_F(PortTest, TheFilterBoxTheSelectionAfterDeletesAndTheCommands) {
   EXPECT_FALSE(Enabled(*m_frame, qel::ID_PORT_DELETE));
   EXPECT_TRUE(Enabled(*m_frame, qel::ID_PORT_PACK));
   EXPECT_TRUE(m_host.unsubscribed.size() >= 2u);
+}
+
+TEST_F(PortTest, ATruncatedFileIsSetAsideTheUserToldAndTheRestKept) {
+  Answers answers;
+  Bytes bytes = PortfolioBytes({}, 1425, 0, {Buy("2330", 10, 10, 0, 100), Buy("1101", 1, 1, 0, 1)});
+  bytes.resize(bytes.size() - 5);
+  WriteBytes(Path("qel.ptf"), bytes);
+  qel::CPortDoc doc;
+  doc.SetFileName(Path("qel.ptf").string());
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_TRUE(doc.GetPortfolio().Transactions().empty());
+  ASSERT_EQ(answers.texts.size(), 1u);
+  EXPECT_NE(answers.texts[0].find("qel.ptf.bad"), std::string::npos) << answers.texts[0];
+  EXPECT_EQ(ReadBytes(Path("qel.ptf.bad")), bytes);
+  // The next save writes a whole file where the unreadable one was.
+  ASSERT_TRUE(doc.OnSaveDocument(nullptr));
+  EXPECT_EQ(ReadBytes(Path("qel.ptf")), PortfolioBytes({}, 0, 0, {}));
 }
 
 TEST_F(PortTest, PackRemovesBalancedHoldingsAndTheTwentySixthSymbolIsRefused) {
