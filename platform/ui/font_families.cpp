@@ -78,6 +78,12 @@ std::string ResolveFontFace(const std::string& face) {
 
 QFont FontOfLogFont(const LOGFONT& lf) {
   QFont font(QString::fromUtf8(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE))));
+  if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH) {
+    // Any face of even widths when none is named.
+    if (lf.lfFaceName[0] == '\0') font.setFamily(QStringLiteral("monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+  }
   const int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
   if (height > 0) font.setPixelSize(height);
   font.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "platform/cell_text.h"
 #include "platform/dialog_items.h"
 
 namespace platform {
@@ -236,6 +237,12 @@ int CListCtrl::InsertItem(int index, const std::string& text) {
   return row;
 }
 
+int CListCtrl::InsertCallbackItem(int index, LPARAM value) {
+  const int row = InsertItem(index, value);
+  m_rows[row].callback = true;
+  return row;
+}
+
 BOOL CListCtrl::DeleteItem(int index) {
   if (index < 0 || index >= GetItemCount()) return FALSE;
   const LPARAM value = m_rows[index].value;
@@ -270,6 +277,16 @@ BOOL CListCtrl::SetItemData(int index, LPARAM value) {
 
 std::string CListCtrl::GetItemText(int index, int subItem) const {
   if (index < 0 || index >= GetItemCount() || subItem < 0) return {};
+  if (m_rows[index].callback) {
+    NMLVDISPINFO request;
+    request.item.iItem = index;
+    request.item.iSubItem = subItem;
+    request.item.lParam = m_rows[index].value;
+    const_cast<CListCtrl*>(this)->Notify(LVN_GETDISPINFO, &request.hdr);
+    const QString text = QString::fromStdString(request.text);
+    const qsizetype room = std::max(0, request.cchTextMax - 1);
+    return text.size() > room ? text.left(room).toStdString() : request.text;
+  }
   const std::vector<std::string>& texts = m_rows[index].texts;
   return subItem < static_cast<int>(texts.size()) ? texts[subItem] : std::string();
 }
@@ -546,7 +563,24 @@ void CListCtrl::OnEraseBkgnd(CDC* dc) {
 }
 
 void CListCtrl::DrawItemDefault(CDC* dc, int index, const RECT& rect) {
-  if (m_rows[index].state & LVIS_SELECTED) dc->FillSolidRect(rect, GetSysColor(COLOR_HIGHLIGHT, this));
+  const bool selected = (m_rows[index].state & LVIS_SELECTED) != 0;
+  if (selected) dc->FillSolidRect(rect, GetSysColor(COLOR_HIGHLIGHT, this));
+  if (!m_rows[index].callback) return;
+  QFont own = font();
+  dc->SelectObject(&own);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT, this));
+  for (int column = 0; column < GetColumnCount() && index < GetItemCount(); ++column) {
+    RECT cell;
+    if (!GetSubItemRect(index, column, LVIR_LABEL, &cell)) continue;
+    const std::string text = GetItemText(index, m_columns[column].subItem);
+    const QFontMetrics metrics(font());
+    RECT inner{cell.left + 4, cell.top, cell.right - 4, cell.bottom};
+    const std::string shown = ShortenToCell(metrics, text, inner.Width() + 4);
+    const int justify = m_columns[column].fmt & LVCFMT_JUSTIFYMASK;
+    const UINT align = justify == LVCFMT_RIGHT ? DT_RIGHT : justify == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+    dc->DrawText(shown, &inner, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
 }
 
 void CListCtrl::DrawItem(DRAWITEMSTRUCT* item) {

@@ -1,4 +1,5 @@
 #include "qelapp/main_frame.h"
+#include "qelapp/child_frame.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -281,6 +282,7 @@ BOOL CMainFrame::SetMode(int mode, BOOL redraw) {
   if (redraw && window) window->setUpdatesEnabled(false);
   MDIActivate(child);
   if (m_bars) m_bars->ShowMode(mode);
+  if (auto* split = dynamic_cast<CChildFrame*>(child)) split->InitSplitterRows();
   m_nMode = mode;
   PaintIndicator();
   if (redraw && window) {

@@ -31,6 +31,7 @@
 #include "qelboardview/board_host.h"
 #include "qelboardview/board_resources.h"
 #include "qelboardview/wq_view.h"
+#include "qelapp/portfolio_template.h"
 #include "qelres/strings.h"
 #include "qelres/version.h"
 #include "qelshellcore/settings.h"
@@ -149,6 +150,7 @@ BOOL CTerminalApp::InitInstance() {
   CAppDocManager& templates = *manager;
   m_pDocManager = std::move(manager);
   AddDocTemplates(templates);
+  AddPortfolioTemplate(templates);
 
   CMainFrame* frame = CreateMainFrame();
   if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
@@ -164,6 +166,7 @@ BOOL CTerminalApp::InitInstance() {
   }
   bool webFailed = false;
   if (!OpenDocumentAt(kPortfolioTemplate, nullptr)) return FALSE;
+  ShowPortfolioMode(templates);
   if (!OpenDocumentAt(kWebTemplate, &webFailed)) return FALSE;
   frame->m_bBrowserUsable = templates.GetTemplateAt(kWebTemplate) != nullptr && !webFailed;
   if (!OpenDocumentAt(kBoardTemplate, nullptr)) return FALSE;

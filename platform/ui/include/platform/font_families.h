@@ -41,6 +41,11 @@ using HFONT = QFont*;
 using HPEN = QPen*;
 using HBRUSH = QBrush*;
 
+// lfPitchAndFamily: the pitch in the low two bits.
+inline constexpr std::uint8_t DEFAULT_PITCH = 0;
+inline constexpr std::uint8_t FIXED_PITCH = 1;
+inline constexpr std::uint8_t VARIABLE_PITCH = 2;
+
 inline constexpr DWORD RASTER_FONTTYPE = 0x0001;
 inline constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
 

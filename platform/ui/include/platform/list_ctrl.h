@@ -84,6 +84,7 @@ inline constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 inline constexpr UINT LVN_BEGINLABELEDIT = static_cast<UINT>(-105);
 inline constexpr UINT LVN_ENDLABELEDIT = static_cast<UINT>(-106);
 inline constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
+inline constexpr UINT LVN_GETDISPINFO = static_cast<UINT>(-177);
 inline constexpr UINT HDN_ENDTRACK = static_cast<UINT>(-307);
 inline constexpr UINT HDN_ENDDRAG = static_cast<UINT>(-311);
 
@@ -122,10 +123,13 @@ struct NMLISTVIEW {
   LPARAM lParam = 0;
 };
 
-// The in-place edit of a row's first column: pszText is the row's text when
-// the edit begins (an answer of TRUE refuses it) and the typed text when it
-// ends, or null when it was cancelled; an answer of TRUE to the end keeps
-// the typed text as the row's.
+// A row's item: the in-place edit of its first column gives pszText, the
+// row's text when the edit begins (an answer of TRUE refuses it) and the
+// typed text when it ends, or null when it was cancelled (an answer of TRUE
+// to the end keeps the typed text as the row's); a row whose texts come by
+// callback is asked with iItem, iSubItem and lParam, and the owner puts the
+// cell's text in `text`, at most cchTextMax - 1 characters (longer is cut).
+inline constexpr int kListTextMax = 260;
 struct LVITEM {
   UINT mask = 0;
   int iItem = -1;
@@ -136,6 +140,8 @@ struct LVITEM {
 struct NMLVDISPINFO {
   NMHDR hdr;
   LVITEM item;
+  std::string text;  // UTF-8, the callback's answer
+  int cchTextMax = kListTextMax;
 };
 
 // A click in the row area: where, in the row area's coordinates.
@@ -218,6 +224,9 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   int InsertItem(int index, LPARAM value);
   // A row whose first column holds `text`.
   int InsertItem(int index, const std::string& text);
+  // A row that keeps no texts: each is asked for with LVN_GETDISPINFO when
+  // it is read or drawn, and the default drawing shows them.
+  int InsertCallbackItem(int index, LPARAM value);
   BOOL DeleteItem(int index);
   BOOL DeleteAllItems();
   LPARAM GetItemData(int index) const;
@@ -297,7 +306,8 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
   // Before the rows are drawn; the default fills the region to paint with the
   // background colour.
   virtual void OnEraseBkgnd(CDC* dc);
-  // The drawing of a row that custom draw did not take: the selection.
+  // The drawing of a row that custom draw did not take: the selection, and
+  // the texts of a row whose texts come by callback.
   virtual void DrawItemDefault(CDC* dc, int index, const RECT& rect);
   // With LVS_OWNERDRAWFIXED, each row custom draw did not take; the default
   // draws it as DrawItemDefault.
@@ -321,6 +331,7 @@ class QZ_EXPORT CListCtrl : public QAbstractScrollArea, public WidgetWindow {
     UINT state = 0;
     std::vector<std::string> texts;
     int image = -1;
+    bool callback = false;
   };
   struct Column {
     int fmt = LVCFMT_LEFT;

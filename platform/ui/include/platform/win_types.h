@@ -102,6 +102,7 @@ inline constexpr WPARAM VK_LEFT = 0x25;
 inline constexpr WPARAM VK_UP = 0x26;
 inline constexpr WPARAM VK_RIGHT = 0x27;
 inline constexpr WPARAM VK_DOWN = 0x28;
+inline constexpr WPARAM VK_DELETE = 0x2E;
 inline constexpr unsigned BST_PUSHED = 0x0004;
 
 // Keys and buttons held, in wParam of a mouse message.
