@@ -9,6 +9,8 @@
 #include <array>
 #include <chrono>
 #include "bedrin/flash_manager.h"
+#include "qelhistdata/hist_data_manager.h"
+#include "qelhistdata/symbol_file_fetcher.h"
 #include "platform/clock.h"
 #include "platform/cmd_ui.h"
 #include "platform/command_ids.h"
@@ -59,13 +61,18 @@ QPixmap IndicatorFrame(int frame) {
   return pixmap;
 }
 
-void StopServiceForClose(std::uintptr_t app) { reinterpret_cast<CTerminalApp*>(app)->StopDataService(); }
+void StopServiceForClose(std::uintptr_t app) {
+  auto* terminal = reinterpret_cast<CTerminalApp*>(app);
+  terminal->StopDataService();
+  if (CMainFrame* frame = terminal->GetMainFrame()) frame->GetHistoryManager().Stop();
+}
 
 }  // namespace
 
 CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
 CMainFrame::CMainFrame() {
+  InitDownloadCommands();
   for (UINT id = ID_MODE_BOARD; id <= ID_MODE_WEB; ++id) {
     const int mode = static_cast<int>(id - ID_MODE_BOARD);
     OnCommand(id, [this, mode] { SelectMode(mode); });
@@ -100,6 +107,8 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   m_bSmallScreen = ScreenSize().cx < 800;
   // The board, web and portfolio bars come here with their documents.
+  if (!m_pHistory->Start(GetSafeHwnd(), JoinPath(GetProgramFolder(), qel::kHistDataFolder), qel::WM_HISTDATAREADY))
+    return -1;
   m_indicator = new QLabel;
   m_indicator->setObjectName("activityIndicator");
   m_indicator->setPixmap(IndicatorFrame(0));
@@ -112,6 +121,13 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CONNNOTIFY: OnConnNotify(wParam, lParam); return 1;
+    case qel::WM_HISTDATAREADY: OnHistDataReady(wParam, lParam); return 1;
+    case qel::WM_SYMFILESREADY: OnSymFilesReady(wParam); return 0;
+    case WM_CLOSE:
+      // A fetch result that comes during the shut-down is not taken.
+      m_bClosing = true;
+      m_pSymbolFetcher->Stop();
+      return CMDIFrameWnd::WindowProc(message, wParam, lParam);
     case WM_QUOTEINSTANT:
       // The subscription states are updated here once the subscriptions exist.
       SendMessageToDescendants(GetSafeHwnd(), message, wParam, lParam, true);

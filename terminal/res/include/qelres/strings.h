@@ -16,6 +16,17 @@ inline constexpr std::uint32_t kColorSchemeNameFirst = 12902;
 inline constexpr std::uint32_t kMsgSymbolNotFound = 12016;
 inline constexpr std::uint32_t kMsgNoWebBrowser = 12080;
 
+// The symbol database's download and replacement, and its status dialog (221).
+inline constexpr std::uint32_t kMsgDeleteFileError = 7;
+inline constexpr std::uint32_t kMsgSymbolDownloadFailed = 10;
+inline constexpr std::uint32_t kMsgSymbolDownloaded = 13;
+inline constexpr std::uint32_t kMsgSymbolUpdateAsk = 16;
+inline constexpr std::uint32_t kSymbolStatusCaption = 24200;
+inline constexpr std::uint32_t kSymbolStatusLastUpdate = 24201;
+inline constexpr std::uint32_t kSymbolStatusState = 24202;
+inline constexpr std::uint32_t kSymbolStatusClose = 24203;
+inline constexpr std::uint32_t kMsgSymbolNotReplaced = 24204;
+
 // Texts of the pane's context menu (menu 3).
 inline constexpr std::uint32_t kPaneMenuSplit = 14001;
 inline constexpr std::uint32_t kPaneMenuHorizontal = 14002;

@@ -10,9 +10,12 @@ inline constexpr int IDD_WAIT = 210;
 inline constexpr int IDD_SYSTEM_WARNING = 218;
 inline constexpr int IDC_MESSAGE = 601;    // the wait dialog's message (hidden; the dialog paints it)
 inline constexpr int IDC_DONT_SHOW = 521;  // "Don't display this message next time"
+inline constexpr int IDD_SYMBOL_STATUS = 221;
+inline constexpr int IDC_LAST_UPDATE = 601;  // the symbol database's date
+inline constexpr int IDC_UPDATE_STATUS = 602;
 inline constexpr int IDB_SPLASH = 54;
 
-// Adds the program's strings, the two templates and the splash bitmap to the
+// Adds the program's strings, the templates and the splash bitmap to the
 // program's resources; once per process, later calls do nothing.
 QZ_EXPORT void RegisterShellResources();
 
