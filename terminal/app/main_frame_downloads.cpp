@@ -105,6 +105,9 @@ void CMainFrame::OnSymFilesReady(WPARAM wParam) {
   // The restarted frame manager has no key frames and the new store no live
   // records: a session kept in any mode would show nothing.
   const bool reconnect = m_bLoggedIn != FALSE;
+  // The date lives in the database: without a real announced date the
+  // installed one stays what it was.
+  const std::string installed = InstalledSymbolDate();
   if (reconnect) DisconnectForSymbolSwap();
   app->StopDataService();
   GetSymbolListFile().Close();
@@ -112,9 +115,11 @@ void CMainFrame::OnSymFilesReady(WPARAM wParam) {
       qel::InstallSymbolDatabase(backup, JoinPath(GetProgramFolder(), "SymData"));
   // Only the files and the service start again; the running managers stay.
   const bool started = app->StartLibraries() && app->StartDataService();
-  if (started && result.installed && qel::IsLaterSymbolDate(m_symbolDate, {})) {
+  if (started && result.installed) {
     char date[256] = {};
-    const std::string stored = qel::SymbolDateToStore(m_symbolDate, std::to_string(TodayLocalDate()));
+    const std::string stored = qel::IsLaterSymbolDate(m_symbolDate, {})
+                                   ? qel::SymbolDateToStore(m_symbolDate, std::to_string(TodayLocalDate()))
+                                   : installed;
     std::strncpy(date, stored.c_str(), sizeof date - 1);
     TessarySetRegData(0, date);
   }
