@@ -2,6 +2,10 @@
 // announces a later database over the feed, the FTP fixture serves it, and
 // the frame stops the data service, swaps the files and starts it again.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +25,8 @@
 #include "qelhistdata/symbol_file_fetcher.h"
 #include "qelshellcore/settings.h"
 #include "qelshellcore/user_files.h"
+#include "qelshellframes/shell_resources.h"
+#include "qelshellframes/symbol_status_dialog.h"
 #include "qztest/event_pump.h"
 #include "qztest/ftp_fixture.h"
 #include "tessary/notify.h"
@@ -253,6 +259,22 @@ TEST_F(SymbolSwapTest, YesInstallsTheLaterDatabaseAndReconnectsInEveryMode) {
     PumpFor(300);
     EXPECT_EQ(Count(Box(16)), 1);
     EXPECT_EQ(frame->GetMode(), mode);
+    // The status dialog (10050) shows the new date.
+    std::string shown;
+    bool grabbed = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = dynamic_cast<CSymbolStatusDlg*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      shown = qobject_cast<QLabel*>(dialog->GetDlgItem(qelframes::IDC_LAST_UPDATE))->text().toStdString();
+      const char* dir = std::getenv("QZ_GRAB_DIR");
+      const fs::path grab = fs::path(dir && *dir ? dir : m_ftpRoot.string()) / "symbol_status_after_swap.png";
+      fs::create_directories(grab.parent_path());
+      grabbed = dialog->grab().save(QString::fromStdString(grab.string()));
+      qobject_cast<QPushButton*>(dialog->GetDlgItem(platform::IDCANCEL))->click();
+    });
+    frame->SendMessage(platform::WM_COMMAND, qelapp::ID_SYMBOL_DATABASE, 0);
+    EXPECT_EQ(shown, "2024/03/01");
+    EXPECT_TRUE(grabbed);
     TearDown();
     SetUp();
   }
