@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -179,7 +180,9 @@ class SymbolSwapTest : public ::testing::Test {
     ASSERT_TRUE(m_server->Start(&error)) << error;
     m_app = std::make_unique<SwapApp>(base);
     ASSERT_TRUE(m_app->InitInstance());
-    ASSERT_TRUE(TessarySetRegData(0, kInstalledDate));
+    char slot[256] = {};  // a slot is read whole
+    std::strcpy(slot, kInstalledDate);
+    ASSERT_TRUE(TessarySetRegData(0, slot));
     qel::WriteProfileString(qel::settings::kCommodityFtpSection, qel::settings::kHostKey,
                             m_ftpB ? m_ftpB->HostPort() : "");
     ASSERT_EQ(TessaryGetQuoteSymbol(kNewCode), nullptr);
