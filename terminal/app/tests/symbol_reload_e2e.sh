@@ -46,7 +46,9 @@ before=$(stat -c %s "$home/folder/SymData/WqSymbol.bdf")
 [ "$before" -lt "$expected" ] || { echo "the installed database is not the smaller"; exit 1; }
 
 export QEL_HOME=$home/folder QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
-"$qel" >"$home/qel.log" 2>&1 &
+# Under the sanitizers: the session bus library keeps one buffer to the end.
+printf 'leak:libdbus-1.so\n' >"$home/lsan.supp"
+LSAN_OPTIONS="suppressions=$home/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$qel" >"$home/qel.log" 2>&1 &
 qel_pid=$!
 pids+=($qel_pid)
 wait_for() {  # tries of 0.1 s, then the condition as a command
@@ -91,5 +93,5 @@ grep -q "RETR /qelsymfile/WqSymbol.bd_" "$home/ftp.log" && grep -q "RETR /qelsym
   { echo "not both files fetched"; exit 1; }
 kill -0 "$qel_pid" || { echo "the terminal went"; exit 1; }
 kill -TERM "$qel_pid"
-wait "$qel_pid" || { echo "the terminal did not close cleanly"; exit 1; }
+wait "$qel_pid" || { echo "the terminal did not close cleanly"; tail -40 "$home/qel.log"; exit 1; }
 echo "ok"
