@@ -51,6 +51,12 @@ BOOL CQZDFFile::CheckPack(const char* path, BOOL& hasFreeBlocks) {
   return TRUE;
 }
 
+BOOL CQZDFFile::SwapIn(const char* path, const char* packedPath) {
+  folvane::ContainerNames names(path);
+  if (!folvane::FinishPackSwap(names)) return FALSE;
+  return folvane::SwapInPacked(names, folvane::ContainerNames(packedPath)) ? TRUE : FALSE;
+}
+
 BOOL CQZDFFile::Pack(const char* path) {
   folvane::ContainerNames names(path);
   platform::FileSystem& fs = platform::CurrentFileSystem();

@@ -10,6 +10,8 @@
 #include <array>
 #include <chrono>
 #include "bedrin/flash_manager.h"
+#include "qelhistdata/hist_data_manager.h"
+#include "qelhistdata/symbol_file_fetcher.h"
 #include "platform/clock.h"
 #include "platform/cmd_ui.h"
 #include "platform/command_ids.h"
@@ -65,13 +67,18 @@ QPixmap IndicatorFrame(int frame) {
   return pixmap;
 }
 
-void StopServiceForClose(std::uintptr_t app) { reinterpret_cast<CTerminalApp*>(app)->StopDataService(); }
+void StopServiceForClose(std::uintptr_t app) {
+  auto* terminal = reinterpret_cast<CTerminalApp*>(app);
+  terminal->StopDataService();
+  if (CMainFrame* frame = terminal->GetMainFrame()) frame->GetHistoryManager().Stop();
+}
 
 }  // namespace
 
 CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
 CMainFrame::CMainFrame() {
+  InitDownloadCommands();
   for (UINT id = ID_MODE_BOARD; id <= ID_MODE_WEB; ++id) {
     const int mode = static_cast<int>(id - ID_MODE_BOARD);
     OnCommand(id, [this, mode] { SelectMode(mode); });
@@ -125,6 +132,9 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (!m_bars->Create(this)) return -1;
   m_boardHost = std::make_unique<CMainFrameBoardHost>(*this);
   qelboard::SetBoardFrameHost(m_boardHost.get());
+  if (!m_pHistory->Start(GetSafeHwnd(), JoinPath(GetProgramFolder(), qel::kHistDataFolder), qel::WM_HISTDATAREADY))
+    return -1;
+  qel::SetHistDataManager(m_pHistory.get());
   m_indicator = new QLabel;
   m_indicator->setObjectName("activityIndicator");
   m_indicator->setPixmap(IndicatorFrame(0));
@@ -140,6 +150,13 @@ CQZFlashManager* CMainFrame::GetFlashManager() { return &qelapp::GetFlashManager
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CONNNOTIFY: OnConnNotify(wParam, lParam); return 1;
+    case qel::WM_HISTDATAREADY: OnHistDataReady(wParam, lParam); return 1;
+    case qel::WM_SYMFILESREADY: OnSymFilesReady(wParam); return 0;
+    case WM_CLOSE:
+      // A fetch result that comes during the shut-down is not taken.
+      m_bClosing = true;
+      m_pSymbolFetcher->Stop();
+      return CMDIFrameWnd::WindowProc(message, wParam, lParam);
     case WM_QUOTEINSTANT:
       OnQuoteInstant(wParam, lParam);
       SendMessageToDescendants(GetSafeHwnd(), message, wParam, lParam, true);
@@ -153,6 +170,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
       if (qel::GetSessionHost() == this) qel::SetSessionHost(nullptr);
       if (qelboard::GetBoardFrameHost() == m_boardHost.get()) qelboard::SetBoardFrameHost(nullptr);
+      if (qel::GetHistDataManager() == m_pHistory.get()) qel::SetHistDataManager(nullptr);
       KillTimer(GetSafeHwnd(), kIndicatorTimer);
       KillTimer(GetSafeHwnd(), kTitleTimer);
       return result;

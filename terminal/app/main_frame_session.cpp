@@ -180,6 +180,7 @@ void CMainFrame::EndAttempt(std::uint32_t status) {
 }
 
 void CMainFrame::Disconnect() {
+  if (m_pHistory) m_pHistory->Enable(false);
   m_locator.Stop();
   const int handle = m_session.Handle();
   if (m_bLoggedIn && handle > 0 && qzcnIsConnected(handle)) {
@@ -319,6 +320,7 @@ void CMainFrame::OnHistoryFolder(std::string_view body) {
   // The history manager takes it with the downloads.
   m_historyServer = location->server;
   m_historyPath = location->path;
+  OnHistoryServer(m_historyServer, m_historyPath);
 }
 
 void CMainFrame::OnSymbolAnnouncement(std::string_view body) {
@@ -330,8 +332,9 @@ void CMainFrame::OnSymbolAnnouncement(std::string_view body) {
   installed[sizeof installed - 1] = 0;
   m_announcedDate = announcement.date;
   if (!announcement.host.empty()) m_announcedHost = announcement.host;
-  // The question to fetch it comes with the database download.
   if (qel::IsLaterSymbolDate(announcement.date, installed)) ++m_symbolOffers;
+  // The question to fetch it is asked outside the record callback.
+  OnSymbolDatabaseAnnounced(m_announcedHost, announcement.date);
 }
 
 void CMainFrame::ShowLater(std::string text, unsigned style) {

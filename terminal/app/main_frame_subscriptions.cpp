@@ -131,6 +131,7 @@ BOOL CMainFrame::SendTickRequest(const char* additions, int addCount, const char
 }
 
 void CMainFrame::AfterLogin() {
+  if (m_pHistory) m_pHistory->Enable(true);
   m_subscriptions.SetLoggedIn(true);
   m_subscriptions.AfterLogin();
   // Today's ticks of every chart, time-and-sales and histogram pane.
@@ -151,12 +152,13 @@ void CMainFrame::OnQuoteInstant(WPARAM code, LPARAM record) {
     const auto* rows = reinterpret_cast<const tagQZIPageRowsNotify*>(record);
     if (rows->page && rows->count >= kWholeRow) {
       const std::string id(rows->page->id, ::strnlen(rows->page->id, kCode));
-      m_subscriptions.OnPageRows(qelsession::PageKey(id, rows->segment, rows->page->pageKind));
+      m_subscriptions.OnPageRows(qelsession::PageKey(id, rows->segment, rows->page->pageKind),
+                                 m_pHistory && m_pHistory->IsDownloadPending());
     }
   } else if (code == QIN_QUOTE) {
     const auto* quote = reinterpret_cast<const tagQZIQuoteNotify*>(record);
     if (quote->symbol && quote->mask == kQuoteMaskAll)
-      m_subscriptions.OnFullQuote(std::string(quote->symbol->code, kCode));
+      m_subscriptions.OnFullQuote(std::string(quote->symbol->code, kCode), m_pHistory && m_pHistory->IsDownloadPending());
   }
 }
 

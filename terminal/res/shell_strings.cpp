@@ -26,6 +26,24 @@ constexpr platform::StringEntry kShellStrings[] = {
     {kAboutCredit, "Windows and printing by the Qt toolkit.", "視窗及列印採用 Qt 工具組。", "窗口及打印采用 Qt 工具包。"},
     {kAboutVersion, "Version:", "版本:", "版本:"},
     {kAboutOk, "OK", "確定", "确定"},
+    {kMsgDeleteFileError,
+     "Deleting file error/failer.\nBefore restart the program,\nplease delete the symbol database file.",
+     "刪除檔案錯誤。\n重新啟動程式前,\n請刪除商品資料庫檔案。", "删除文件错误。\n重新启动程序前,\n请删除商品数据库文件。"},
+    {kMsgSymbolDownloadFailed, "System can not download Symbol files,\nplease check you network.",
+     "系統無法下載商品檔案,\n請檢查您的網路。", "系统无法下载商品文件,\n请检查您的网络。"},
+    {kMsgSymbolDownloaded, "You have succeeded to download the symbol database!", "商品資料庫下載成功!",
+     "商品数据库下载成功!"},
+    {kMsgSymbolUpdateAsk,
+     "System is going to use 3-5min to update Symbol file, in this period read-time data receiving may be "
+     "affected. Confirm update?",
+     "系統將用 3-5 分鐘更新商品檔案,期間即時資料的接收可能受到影響。確定更新?",
+     "系统将用 3-5 分钟更新商品文件,期间实时数据的接收可能受到影响。确定更新?"},
+    {kSymbolStatusCaption, "Symbol Database refresh status", "商品資料庫更新狀態", "商品数据库更新状态"},
+    {kSymbolStatusLastUpdate, "Last update:", "最後更新:", "最后更新:"},
+    {kSymbolStatusState, "Status:", "狀態:", "状态:"},
+    {kSymbolStatusClose, "Close", "關閉", "关闭"},
+    {kMsgSymbolNotReplaced, "The new symbol database could not be put in place; the installed one stays in use.",
+     "新的商品資料庫無法安裝,繼續使用現有的商品資料庫。", "新的商品数据库无法安装,继续使用现有的商品数据库。"},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cstddef>
 #include <mutex>
+#include <utility>
 
 #include "larkwin/dialog_templates.h"
 #include "platform/bitmap_resources.h"
@@ -103,6 +104,29 @@ void BuildAboutDialog(QDialog& dialog, platform::ModuleHandle) {
   grid->addWidget(ok, row, 1, Qt::AlignRight);
 }
 
+void BuildSymbolStatusDialog(QDialog& dialog, platform::ModuleHandle) {
+  dialog.setWindowTitle(Text(qelres::kSymbolStatusCaption));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* rows = new QGridLayout;
+  int row = 0;
+  for (auto [label, id] : {std::pair{qelres::kSymbolStatusLastUpdate, IDC_LAST_UPDATE},
+                           std::pair{qelres::kSymbolStatusState, IDC_UPDATE_STATUS}}) {
+    rows->addWidget(new QLabel(Text(label), &dialog), row, 0);
+    auto* value = new QLabel(&dialog);
+    value->setMinimumWidth(120);
+    platform::SetDlgCtrlID(value, id);
+    rows->addWidget(value, row++, 1);
+  }
+  layout->addLayout(rows);
+  auto* buttons = new QHBoxLayout;
+  auto* close = new QPushButton(Text(qelres::kSymbolStatusClose), &dialog);
+  platform::SetDlgCtrlID(close, platform::IDCANCEL);
+  close->setDefault(true);
+  buttons->addStretch();
+  buttons->addWidget(close);
+  layout->addLayout(buttons);
+}
+
 }  // namespace
 
 void RegisterShellResources() {
@@ -112,6 +136,7 @@ void RegisterShellResources() {
     larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_WAIT), {&BuildWaitDialog});
     larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_SYSTEM_WARNING), {&BuildSystemWarningDialog});
     larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_ABOUT), {&BuildAboutDialog});
+    larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_SYMBOL_STATUS), {&BuildSymbolStatusDialog});
     platform::SetBitmapResource(nullptr, IDB_SPLASH,
                                 QImage::fromData(kSplashPng, static_cast<int>(kSplashPngSize), "PNG"));
   });

@@ -39,6 +39,11 @@ class QZ_EXPORT CQZDFFile : public CQZDFFileBase {
   // old or the packed container stays whole, whatever fails; FALSE when it was
   // not packed.
   static BOOL Pack(const char* path);
+  // Puts the closed container at `packedPath` (all three files, its base name
+  // starting with "ttt", in the same folder) in place of the one at `path`
+  // with the pack's swap: a swap cut short is finished by the next writable
+  // open, so that open finds all the old files or all the new ones.
+  static BOOL SwapIn(const char* path, const char* packedPath);
   static BOOL CheckValidName(const char* name);
 
   void SetHeaderUpdateMode(BOOL mode);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include "feedsession/feed_session.h"
 #include "platform/frame_wnd.h"
 #include "qelapp/frame_title.h"
@@ -30,6 +31,11 @@ class BoardFrameHost;
 namespace qel {
 class CPageData;
 }
+
+namespace qel {
+class CHistDataManager;
+class CSymbolFileFetcher;
+}  // namespace qel
 
 namespace qelapp {
 
@@ -161,6 +167,30 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   // Counts the flash checks, which run on every second tick.
   int FlashChecks() const { return m_flashChecks; }
 
+  // History downloads and the symbol database (main_frame_downloads.cpp).
+  qel::CHistDataManager& GetHistoryManager() { return *m_pHistory; }
+  qel::CSymbolFileFetcher& GetSymbolFetcher() { return *m_pSymbolFetcher; }
+  // "HP7": the history files' FTP server and folder.
+  void OnHistoryServer(const std::string& server, const std::string& path);
+  // "HP5": a database announced by the service; a date later than the
+  // installed one asks to fetch it.
+  void OnSymbolDatabaseAnnounced(const std::string& host, const std::string& date);
+  // The question (32771); nothing while a fetch or a replacement runs.
+  void AskUpdate();
+  // The status dialog (10050) with the installed database's date.
+  void ShowSymbolDatabaseStatus();
+  bool IsReplacingSymbols() const { return m_bReplacingSymbols; }
+  // The price board's side (the board document's, connected by the merger of
+  // the board): CWQDoc::NotifyHistoryData (update hint 8) for a finished
+  // download, and update hint 4 with flag 16 when the symbol lists changed.
+  virtual void NotifyBoardHistoryData(const std::string& code, int kind, int result);
+  virtual void NotifyBoardSymbolsChanged();
+  // The session's side of a database swap: the session's Disconnect before
+  // the service stops and its Connect after it runs again. By default the
+  // feed connection closes and nothing reconnects.
+  virtual void DisconnectForSymbolSwap();
+  virtual void ReconnectAfterSymbolSwap();
+
  protected:
   int OnCreate(platform::CREATESTRUCT* cs) override;
   void OnClose() override;
@@ -188,6 +218,9 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   std::string PageKeyOf(const char* pageCode, int segment) const;
   void OnDataService(platform::WPARAM wParam, platform::LPARAM lParam);
   void OnTimer(platform::UINT id);
+  void OnHistDataReady(platform::WPARAM wParam, platform::LPARAM lParam);
+  void OnSymFilesReady(platform::WPARAM wParam);
+  void InitDownloadCommands();
   void SelectMode(int mode);
   void PaintIndicator();
 
@@ -220,6 +253,12 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   TitleInputs m_lastTitle;
   std::unique_ptr<qelbars::CFrameBars> m_bars;
   std::unique_ptr<qelboard::BoardFrameHost> m_boardHost;
+  std::unique_ptr<qel::CHistDataManager> m_pHistory;
+  std::unique_ptr<qel::CSymbolFileFetcher> m_pSymbolFetcher;
+  std::string m_symbolDate;  // of the last "HP5"
+  std::string m_symbolHost;
+  bool m_bReplacingSymbols = false;
+  bool m_bClosing = false;  // shut-down began: no fetch result is taken
 };
 
 QZ_EXPORT CMainFrame* GetMainFrame();

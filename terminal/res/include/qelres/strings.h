@@ -39,6 +39,16 @@ inline constexpr std::uint32_t kMsgConnectionSettings = 12036;
 inline constexpr std::uint32_t kMsgFromHost = 12083;
 inline constexpr std::uint32_t kStatusCaption = 23300;  // template 211's caption
 inline constexpr std::uint32_t kStatusCancel = 23301;
+// The symbol database's download and replacement, and its status dialog (221).
+inline constexpr std::uint32_t kMsgDeleteFileError = 7;
+inline constexpr std::uint32_t kMsgSymbolDownloadFailed = 10;
+inline constexpr std::uint32_t kMsgSymbolDownloaded = 13;
+inline constexpr std::uint32_t kMsgSymbolUpdateAsk = 16;
+inline constexpr std::uint32_t kSymbolStatusCaption = 24200;
+inline constexpr std::uint32_t kSymbolStatusLastUpdate = 24201;
+inline constexpr std::uint32_t kSymbolStatusState = 24202;
+inline constexpr std::uint32_t kSymbolStatusClose = 24203;
+inline constexpr std::uint32_t kMsgSymbolNotReplaced = 24204;
 
 // Texts of the pane's context menu (menu 3).
 inline constexpr std::uint32_t kPaneMenuSplit = 14001;
