@@ -17,6 +17,7 @@
 #include "qelapp/app_strings.h"
 #include "qelapp/connect_status_dialog.h"
 #include "qelapp/main_frame.h"
+#include "qelhistdata/hist_data_manager.h"
 #include "qelboardcore/page_data.h"
 #include "qelboardcore/page_file.h"
 #include "qelboardpanes/board_hints.h"

@@ -2,6 +2,7 @@
 // session host, checked against the store, and the data that answers them.
 #include <string>
 #include "qelapp/main_frame.h"
+#include "qelhistdata/hist_data_manager.h"
 #include "qelboardcore/page_data.h"
 #include "qelsession/subscription_requests.h"
 #include "tessary/notify.h"
