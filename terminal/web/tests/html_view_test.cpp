@@ -22,48 +22,13 @@
 #include "qelweb/web_ids.h"
 #include "qelweb/web_resources.h"
 #include "strimble/search_box.h"
+#include "view_frame.h"
 #include "web_test_support.h"
 
 namespace {
 
 using namespace platform;
 using namespace qelweb;
-
-constexpr UINT kFrameMenu = 9;
-
-// A shown frame with the web page template's menu over one web view, the
-// address box and the status bar.
-struct Frame : CFrameWnd {
-  CHtmlView* View(CDocument* document) {
-    static const bool resources = [] {
-      RegisterMenu(nullptr, kFrameMenu,
-                   {MenuItem::Popup("&File", {MenuItem::Command(0xE141, "E&xit")}),
-                    MenuItem::Popup("&View", {MenuItem::Command(0xE142, "&Board")})});
-      RegisterWebResources(kFrameMenu);
-      return true;
-    }();
-    (void)resources;
-    if (!LoadFrame(IDR_HTMLTYPE, WS_OVERLAPPEDWINDOW)) return nullptr;
-    GetWidget()->resize(640, 400);
-    m_status = new CHtmlStatusBar;
-    if (!m_status->Create(this, kWebStatusBarId)) return nullptr;
-    SetWebStatusBar(m_status);
-    CCreateContext context;
-    context.m_pNewViewClass = &CHtmlView::kRuntimeClass;
-    context.m_pCurrentDoc = document;
-    auto* view = dynamic_cast<CHtmlView*>(CreateView(&context));
-    SetActiveView(view, FALSE);
-    m_box = new CQZSearchBox(GetWidget());
-    m_box->Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 200}, ClientHost(), kAddressBoxId);
-    m_box->SetAutoHistory(FALSE);
-    if (view) view->SetAddressBox(m_box);
-    RecalcLayout();
-    GetWidget()->show();
-    return view;
-  }
-  CHtmlStatusBar* m_status = nullptr;
-  CQZSearchBox* m_box = nullptr;
-};
 
 class HtmlViewTest : public ::testing::Test {
  protected:
@@ -81,7 +46,7 @@ class HtmlViewTest : public ::testing::Test {
   }
   // The view's document, made the way the template makes it.
   CHtmlView* Open() {
-    m_frame = new Frame;
+    m_frame = new webtest::Frame;
     CHtmlView* view = m_frame->View(&m_doc);
     EXPECT_NE(view, nullptr);
     return view;
@@ -90,35 +55,20 @@ class HtmlViewTest : public ::testing::Test {
     if (m_frame) m_frame->DestroyWindow();
     m_frame = nullptr;
   }
-  void Enter(const char* text) {
-    NMSEARCHBOX record{};
-    std::strncpy(record.szText, text, sizeof record.szText - 1);
-    m_frame->m_box->setEditText(text);
-    Notify(SBN_ENTER, &record.hdr);
-  }
-  // The tool bar hands its box's notices to the frame, which routes them.
-  void Notify(UINT code, NMHDR* header) {
-    header->code = code;
-    header->idFrom = kAddressBoxId;
-    LRESULT result = 0;
-    m_frame->OnNotifyMsg(kAddressBoxId, header, &result);
-  }
+  void Enter(const char* text) { m_frame->Enter(text); }
+  void Notify(UINT code, NMHDR* header) { m_frame->Notify(code, header); }
   BOOL Enabled(UINT id) {
     CCmdUI ui;
     ui.m_nID = id;
     ui.DoUpdate(GetWebView(), TRUE);
     return ui.m_enabled ? TRUE : FALSE;
   }
-  QStringList History() const {
-    QStringList items;
-    for (int i = 0; i < m_frame->m_box->count(); ++i) items << m_frame->m_box->itemText(i);
-    return items;
-  }
+  QStringList History() const { return m_frame->History(); }
 
   std::string m_data;
   webtest::Session m_session;
   CHtmlDoc m_doc;
-  Frame* m_frame = nullptr;
+  webtest::Frame* m_frame = nullptr;
   CFakeBrowser* m_browser = nullptr;
 };
 
