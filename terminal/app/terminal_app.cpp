@@ -18,6 +18,7 @@
 #include "platform/string_table.h"
 #include "platform/window_messages.h"
 #include "qelapp/app_strings.h"
+#include "qelapp/child_frame.h"
 #include "qelapp/close_signals.h"
 #include "qelapp/main_frame.h"
 #include "qelres/strings.h"
@@ -27,6 +28,7 @@
 #include "qelshellframes/splash_library.h"
 #include "qelshellframes/system_warning_dialog.h"
 #include "qelshellframes/window_placement.h"
+#include "qelweb/web_resources.h"
 #include "tessary/tessary.h"
 #include "wirelo/qzconn.h"
 
@@ -74,7 +76,10 @@ CAppDocManager* CTerminalApp::GetAppDocManager() const { return dynamic_cast<CAp
 
 CMainFrame* CTerminalApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 
-void CTerminalApp::AddDocTemplates(CAppDocManager&) {}
+void CTerminalApp::AddDocTemplates(CAppDocManager& manager) {
+  qelweb::RegisterWebResources(IDR_MAINFRAME);
+  manager.AddDocTemplateAt(kWebTemplate, qelweb::NewWebTemplate(&CChildFrame::kRuntimeClass));
+}
 
 CMainFrame* CTerminalApp::CreateMainFrame() { return new CMainFrame; }
 

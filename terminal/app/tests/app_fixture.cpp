@@ -121,6 +121,7 @@ LRESULT TestMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TestApp::AddDocTemplates(qelapp::CAppDocManager& manager) {
+  if (m_realWeb) CTerminalApp::AddDocTemplates(manager);
   for (int position = 0; position < 3; ++position)
     if (m_positions[position]) manager.AddDocTemplateAt(position, new PositionTemplate(position));
 }

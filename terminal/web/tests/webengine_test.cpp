@@ -174,6 +174,15 @@ TEST_F(WebEngineTest, ServicePagesGetTheHeadersInOneRequestAndTheViewFollowsTheB
   EXPECT_EQ(pages.back().path, "/start");
   webtest::Saved(frame->GetWidget(), "engine");
 
+  // The frame's accelerators work while the page has the focus: F5 reloads.
+  frame->GetWidget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame->GetWidget()));
+  engine->focusProxy()->setFocus();
+  const std::size_t shown = server.Navigations().size();
+  QTest::keyClick(engine->focusProxy(), Qt::Key_F5);
+  ASSERT_TRUE(waitLoad(6));
+  EXPECT_EQ(server.Navigations().size(), shown + 1);
+
   // Print: the dialog's choice (a PDF file here), then the page.
   const std::string pdf = session.Folder() + "/page.pdf";
   qztest::ScopedEnv unattended(kPrintToPdfVariable, pdf);
