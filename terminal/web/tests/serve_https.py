@@ -6,8 +6,11 @@ few pages link to each other.
 serve_https.py ADDRESS CERT KEY LOG PORTFILE
 """
 import json
+import os
 import ssl
 import sys
+import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 address, cert, key, log_path, port_file = sys.argv[1:6]
@@ -64,6 +67,13 @@ context.load_cert_chain(cert, key)
 server.socket = context.wrap_socket(server.socket, server_side=True)
 with open(port_file + ".tmp", "w") as out:
     out.write(str(server.server_address[1]))
-import os
 os.rename(port_file + ".tmp", port_file)
+# The server ends with the test that started it, however the test ends.
+def watch_parent(parent=os.getppid()):
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
+threading.Thread(target=watch_parent, daemon=True).start()
 server.serve_forever()

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <cstring>
+#include <memory>
 
 #include "platform/frame_wnd.h"
 #include "platform/menu_resources.h"
@@ -33,7 +34,8 @@ struct Frame : CFrameWnd {
     (void)resources;
     if (!LoadFrame(IDR_HTMLTYPE, WS_OVERLAPPEDWINDOW)) return nullptr;
     GetWidget()->resize(640, 400);
-    m_status = new CHtmlStatusBar;
+    m_bar = std::make_unique<CHtmlStatusBar>();
+    m_status = m_bar.get();
     if (!m_status->Create(this, kWebStatusBarId)) return nullptr;
     SetWebStatusBar(m_status);
     CCreateContext context;
@@ -68,6 +70,7 @@ struct Frame : CFrameWnd {
     for (int i = 0; i < m_box->count(); ++i) items << m_box->itemText(i);
     return items;
   }
+  std::unique_ptr<CHtmlStatusBar> m_bar;  // bars are their frame's to delete
   CHtmlStatusBar* m_status = nullptr;
   CQZSearchBox* m_box = nullptr;
 };
