@@ -194,6 +194,8 @@ TEST_F(WebEngineTest, ServicePagesGetTheHeadersInOneRequestAndTheViewFollowsTheB
   const QString png = QString::fromStdString(::testing::TempDir()) + "/web_engine_print.png";
   EXPECT_TRUE(qztest::PdfPageToPng(file, 1, 40, png));
   frame->DestroyWindow();
+  // The page goes before the engine's profile does.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace
