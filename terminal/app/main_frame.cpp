@@ -12,6 +12,7 @@
 #include "bedrin/flash_manager.h"
 #include "qelhistdata/hist_data_manager.h"
 #include "qelhistdata/symbol_file_fetcher.h"
+#include "cormist/da32.h"
 #include "platform/clock.h"
 #include "platform/cmd_ui.h"
 #include "platform/command_ids.h"
@@ -27,9 +28,12 @@
 #include "qelapp/board_frame_host.h"
 #include "qelbars/frame_bars.h"
 #include "qelapp/terminal_app.h"
+#include "qelres/strings.h"
 #include "qelshellcore/settings.h"
 #include "qelshellframes/wait_dialog.h"
 #include "qelshellframes/window_placement.h"
+#include "qelweb/html_view.h"
+#include "qelweb/web_settings.h"
 #include "tessary/notify.h"
 #include "wirelo/qzconn.h"
 
@@ -280,7 +284,8 @@ void CMainFrame::OnUpdateFrameTitle(BOOL) {
 }
 
 void CMainFrame::GetMessageString(UINT id, std::string& message) const {
-  // The web view answers first in mode 2, once it exists.
+  // The web view answers first in mode 2: a favourite's prompt is its address.
+  if (CHtmlView* web = qelweb::GetWebView(); m_nMode == 2 && web && web->GetCommandPrompt(id, message)) return;
   CMDIFrameWnd::GetMessageString(id, message);
 }
 
@@ -293,12 +298,27 @@ BOOL CMainFrame::SetMode(int mode, BOOL redraw) {
   if (mode == m_nMode) return TRUE;
   if (mode < 0 || mode > 2) return FALSE;
   if (mode == 2 && !m_bBrowserUsable) return FALSE;
-  CView* view = GetModeView(mode);
+  CHtmlView* web = qelweb::GetWebView();
+  CView* view = mode == 2 ? web : GetModeView(mode);
   auto* child = view ? dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()) : nullptr;
   if (!child) return FALSE;
   QWidget* window = GetWidget();
   if (redraw && window) window->setUpdatesEnabled(false);
+  if (m_nMode == 2 && web) web->OnModeShown(FALSE);  // before its menu goes
   MDIActivate(child);
+  if (mode == 2) {
+    // The first time the browser is made; without one the mode is gone for good.
+    if (!web->CreateBrowser()) {
+      m_bBrowserUsable = FALSE;
+      _da32SetErrCode(qelres::kMsgNoWebBrowser, __FILE__, __LINE__);
+      if (CView* board = GetModeView(m_nMode); board && board->GetParentFrame())
+        MDIActivate(dynamic_cast<CMDIChildWnd*>(board->GetParentFrame()));
+      if (redraw && window) window->setUpdatesEnabled(true);
+      return FALSE;
+    }
+    web->OnModeShown(TRUE);
+    web->OpenAddress(qel::GetHomePageAddress().c_str());
+  }
   if (m_bars) m_bars->ShowMode(mode);
   if (auto* split = dynamic_cast<CChildFrame*>(child)) split->InitSplitterRows();
   m_nMode = mode;
@@ -313,11 +333,17 @@ BOOL CMainFrame::SetMode(int mode, BOOL redraw) {
 
 void CMainFrame::SelectMode(int mode) {
   if (mode == m_nMode || (mode == 2 && !m_bBrowserUsable)) return;
+  if (m_nMode == 2)
+    if (CHtmlView* web = qelweb::GetWebView()) web->OpenAddress("about:blank");
   SetMode(mode, TRUE);
 }
 
 void CMainFrame::OpenURL(const std::string& url) {
-  // The embedded browser takes it once the web page document exists.
+  CHtmlView* web = qelweb::GetWebView();
+  if (web && m_bBrowserUsable && (m_nMode == 2 || SetMode(2, TRUE))) {
+    web->OpenAddress(url.c_str());
+    return;
+  }
   const QString text = QString::fromStdString(url);
   const QUrl target = text.contains("://") ? QUrl(text) : QUrl::fromLocalFile(text);
   QDesktopServices::openUrl(target);

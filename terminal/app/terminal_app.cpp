@@ -19,6 +19,7 @@
 #include "platform/window_messages.h"
 #include "qelapp/app_strings.h"
 #include "qelapp/board_options.h"
+#include "qelapp/child_frame.h"
 #include "qelapp/close_signals.h"
 #include "qelapp/child_frame.h"
 #include "qelapp/main_frame.h"
@@ -26,6 +27,7 @@
 #include "qelboardchart/chart_pane.h"
 #include "qelboardhistogram/pvh_pane.h"
 #include "qelboardinfopage/info_page_pane.h"
+#include "qelboardnews/news_pane.h"
 #include "qelboardquote/quote_pane.h"
 #include "qelboardtimesale/ts_pane.h"
 #include "qelboardview/board_host.h"
@@ -41,6 +43,7 @@
 #include "qelshellframes/splash_library.h"
 #include "qelshellframes/system_warning_dialog.h"
 #include "qelshellframes/window_placement.h"
+#include "qelweb/web_resources.h"
 #include "tessary/tessary.h"
 #include "wirelo/qzconn.h"
 
@@ -89,6 +92,7 @@ CTerminalApp::CTerminalApp() : CWinApp("Qel"), m_splash(std::make_unique<CSplash
 // as an empty pane.
 void CTerminalApp::RegisterPaneKinds() {
   RegisterInfoPagePane();
+  RegisterNewsPane();
   qel::RegisterChartPane();
   RegisterQuotePane();
   RegisterTimeSalePane();
@@ -114,6 +118,8 @@ void CTerminalApp::AddDocTemplates(CAppDocManager& manager) {
   InstallBoardOptions();
   manager.AddDocTemplateAt(kBoardTemplate, new CMultiDocTemplate(qelboard::kBoardResource, &CWQDoc::kRuntimeClass,
                                                                  &CChildFrame::kRuntimeClass, &CWQView::kRuntimeClass));
+  qelweb::RegisterWebResources(IDR_MAINFRAME);
+  manager.AddDocTemplateAt(kWebTemplate, qelweb::NewWebTemplate(&CChildFrame::kRuntimeClass));
 }
 
 CMainFrame* CTerminalApp::CreateMainFrame() { return new CMainFrame; }

@@ -128,6 +128,7 @@ void TestMainFrame::NotifyBoardPageRead(const char* pageCode, int segment) {
 void TestMainFrame::NotifyBoardQuoteReset(const char* code) { m_boardNotices.push_back("quote " + std::string(code)); }
 
 void TestApp::AddDocTemplates(qelapp::CAppDocManager& manager) {
+  if (m_realWeb) CTerminalApp::AddDocTemplates(manager);
   for (int position = 0; position < 3; ++position)
     if (m_positions[position]) manager.AddDocTemplateAt(position, new PositionTemplate(position));
 }

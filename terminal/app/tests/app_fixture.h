@@ -61,7 +61,8 @@ class TestMainFrame : public qelapp::CMainFrame {
 class TestApp : public qelapp::CTerminalApp {
  public:
   // Which positions get a template.
-  explicit TestApp(std::array<bool, 3> positions = {true, false, true}) : m_positions(positions) {}
+  explicit TestApp(std::array<bool, 3> positions = {true, false, true}, bool realWeb = false)
+      : m_positions(positions), m_realWeb(realWeb) {}
   TestMainFrame* Frame() const { return static_cast<TestMainFrame*>(m_pMainWnd); }
 
  protected:
@@ -70,6 +71,7 @@ class TestApp : public qelapp::CTerminalApp {
 
  private:
   std::array<bool, 3> m_positions;
+  bool m_realWeb;  // the program's web page template at position 1
 };
 
 // The program folder: $QEL_HOME while it lives, with "SymData" written.

@@ -182,6 +182,19 @@ TEST_F(FavouritesTest, ShowsShortcutsOnlyWithDepthFirstIds) {
   EXPECT_EQ(Favourites(), kHost);
 }
 
+TEST_F(FavouritesTest, AHostMenuDeletedFirstLeavesCloseNothingToUndo) {
+  WriteShortcut(m_root / "News" / "Daily.url", "https://daily.example/");
+  WriteShortcut(m_root / "Zeta.url", "https://zeta.example/");
+  auto* menu = new QMenu;
+  m_handle = qzscOpen(menu, kFirstId);
+  ASSERT_NE(m_handle, nullptr);
+  EXPECT_EQ(Layout(menu), "News[Daily#5000],Zeta#5001");
+  delete menu;  // as a menu bar rebuilt under the favourites does
+  EXPECT_EQ(Url(5001), "(none)");
+  qzscClose(m_handle);
+  m_handle = nullptr;
+}
+
 TEST_F(FavouritesTest, LongUrlIsHandedBackCut) {
   const std::string url = "https://long.example/" + std::string(3000, 'a');
   WriteShortcut(m_root / "Long.url", url);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPointer>
+#include <QMenu>
+
 // The object behind a favourites handle: the tree, the host's menu with the
 // favourites in it, and the hidden window that hears of changes.
 
@@ -40,7 +43,8 @@ class QZ_EXPORT CShortcutPopupMenu {
  private:
   QAction* MakeAction(const CShortcut& entry);
 
-  QMenu* m_menu;
+  // Null once the menu is gone: a host may delete its menu before closing us.
+  QPointer<QMenu> m_menu;
   bool m_hostMenu;
   std::vector<std::unique_ptr<CShortcutPopupMenu>> m_subMenus;
 };
