@@ -27,6 +27,7 @@
 #include "qelres/strings.h"
 #include "qelapp/board_frame_host.h"
 #include "qelbars/frame_bars.h"
+#include "qelbars/html_tool_bar.h"
 #include "qelapp/terminal_app.h"
 #include "qelres/strings.h"
 #include "qelshellcore/settings.h"
@@ -317,6 +318,13 @@ BOOL CMainFrame::SetMode(int mode, BOOL redraw) {
       return FALSE;
     }
     web->OnModeShown(TRUE);
+    // The web bar's address box is the view's.
+    if (qelbars::CHtmlToolBar* bar = m_bars ? m_bars->GetWebBar() : nullptr) {
+      web->SetAddressBox(bar->GetAddressBox());
+      bar->SetSelectHandler([](const std::string& address) {
+        if (CHtmlView* view = qelweb::GetWebView()) view->OpenAddress(address.c_str());
+      });
+    }
     web->OpenAddress(qel::GetHomePageAddress().c_str());
   }
   if (m_bars) m_bars->ShowMode(mode);

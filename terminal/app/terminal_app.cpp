@@ -33,6 +33,8 @@
 #include "qelboardview/board_host.h"
 #include "qelboardview/board_resources.h"
 #include "qelboardview/wq_view.h"
+#include "qelboardview/wq_doc.h"
+#include "qelweb/service_headers.h"
 #include "qelapp/portfolio_template.h"
 #include "qelres/strings.h"
 #include "qelres/version.h"
@@ -119,6 +121,11 @@ void CTerminalApp::AddDocTemplates(CAppDocManager& manager) {
   manager.AddDocTemplateAt(kBoardTemplate, new CMultiDocTemplate(qelboard::kBoardResource, &CWQDoc::kRuntimeClass,
                                                                  &CChildFrame::kRuntimeClass, &CWQView::kRuntimeClass));
   qelweb::RegisterWebResources(IDR_MAINFRAME);
+  // The service's pages carry the board's login.
+  qelweb::SetWebPageSource([]() -> const qel::CPageData* {
+    CWQDoc* board = GetPriceBoardDoc();
+    return board ? board->GetPageData() : nullptr;
+  });
   manager.AddDocTemplateAt(kWebTemplate, qelweb::NewWebTemplate(&CChildFrame::kRuntimeClass));
 }
 
