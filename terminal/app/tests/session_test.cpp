@@ -167,13 +167,13 @@ class SessionTest : public ::testing::Test {
 };
 
 TEST_F(SessionTest, ConnectFindsTheFeedLogsInSubscribesThroughTheHostAndLogsOut) {
-  feedsim::Server& server = Serve("127.0.21.40");
-  ASSERT_TRUE(LogIn("127.0.21.40"));
+  feedsim::Server& server = Serve("127.0.21.47");
+  ASSERT_TRUE(LogIn("127.0.21.47"));
   EXPECT_EQ(Dialog(), nullptr) << "the dialog went with the loop";
   EXPECT_FALSE(Frame()->IsConnecting());
   EXPECT_TRUE(Frame()->GetWidget()->isEnabled());
   Frame()->OnUpdateFrameTitle(TRUE);
-  EXPECT_NE(Frame()->GetWindowText().find("[Gateway=127.0.21.40 "), std::string::npos) << Frame()->GetWindowText();
+  EXPECT_NE(Frame()->GetWindowText().find("[Gateway=127.0.21.47 "), std::string::npos) << Frame()->GetWindowText();
   ASSERT_TRUE(PumpUntil([&] { return server.LoggedInCount() == 1; }));
 
   qel::SessionHost* host = qel::GetSessionHost();

@@ -103,10 +103,13 @@ TEST(ServiceHeaders, ANavigationGetsThemOnlyWhileLoggedInToAServicePage) {
 
 TEST(ServiceHeaders, TheHomePageAndDomainsHaveDefaults) {
   webtest::Session session;
+  qel::ReloadHomePageAddress();
   EXPECT_EQ(qel::GetHomePageAddress(), "https://www.qel.invalid/");
   EXPECT_EQ(qelweb::GetServiceDomain(1), "qel.invalid");
   EXPECT_EQ(qelweb::GetServiceDomain(2), "qelweb.invalid");
   qel::WriteProfileString(qel::settings::kWebSiteSection, qel::settings::kHomeKey, "https://home.example.test/");
+  EXPECT_EQ(qel::GetHomePageAddress(), "https://www.qel.invalid/") << "read once, at the program's start";
+  qel::ReloadHomePageAddress();
   EXPECT_EQ(qel::GetHomePageAddress(), "https://home.example.test/");
 }
 
