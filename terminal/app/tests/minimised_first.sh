@@ -3,6 +3,8 @@
 # it comes back when a second start on its program folder hands over.
 # Usage: minimised_first.sh QEL FEEDSIM
 set -euo pipefail
+# The embedded browser's sandbox cannot run as root.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 qel=$1
 feedsim=$2
 for tool in Xvfb openbox xdotool xprop; do

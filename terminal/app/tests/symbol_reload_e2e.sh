@@ -5,6 +5,8 @@
 # fetched, and the news box is saved as a PNG.
 # Usage: symbol_reload_e2e.sh QEL FEEDSIM FIXTURE OUT.png
 set -euo pipefail
+# The embedded browser's sandbox cannot run as root.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 qel=$1
 feedsim=$2
 fixture=$3
