@@ -123,15 +123,15 @@ class NoticeWindow final : public QWidget, public platform::WidgetWindow {
   }
 };
 
-struct QuoteSpec {
+struct TickerQuote {
   const char* code;
   int decimals;
 };
 
 // The ticker's symbols: rates with 4 decimals, indices with 2, the local
 // index and its futures with 0.
-inline const std::vector<QuoteSpec>& TickerQuotes() {
-  static const std::vector<QuoteSpec> quotes = {
+inline const std::vector<TickerQuote>& TickerQuotes() {
+  static const std::vector<TickerQuote> quotes = {
       {"EUR", 4},  {"JPY", 4},  {"GBP", 4},  {"AUD", 4},  {"CAD", 4},  {"CHF", 4},  {"NIXI", 2}, {"INDI", 0},
       {"COMI", 2}, {"SPCI", 2}, {"A000", 2}, {"ZCPI", 2}, {"HSKI", 2}, {"HSKF", 0}, {"HSKG", 0}, {"HSKH", 0},
       {"HSKJ", 0}, {"HSKK", 0}, {"HSKM", 0}, {"HSKN", 0}, {"HSKQ", 0}, {"HSKU", 0}, {"HSKV", 0}, {"HSKX", 0},
@@ -145,7 +145,7 @@ class StoreTest : public ::testing::Test {
     ASSERT_TRUE(m_folder.isValid());
     ASSERT_TRUE(QDir().mkpath(m_folder.filePath("store")));
     ASSERT_TRUE(TessaryInitEx1(m_notices.GetSafeHwnd(), m_folder.filePath("store").toUtf8().constData(), 1, 0));
-    for (const QuoteSpec& spec : TickerQuotes()) AddQuote(spec.code, spec.decimals);
+    for (const TickerQuote& entry : TickerQuotes()) AddQuote(entry.code, entry.decimals);
     tagQZIPageSymbol page{};
     page.kind = QZI_SYMBOL_PAGE;
     Fill(page.id, "0785");

@@ -232,10 +232,10 @@ TEST_F(TickerTest, StartAndStopLeaveNothingSubscribedOrLocked) {
   Stop();
   EXPECT_EQ(quotes.GetCount(), 0);
   EXPECT_EQ(pages.GetCount(), 0);
-  for (const QuoteSpec& spec : TickerQuotes()) {
-    std::string key = std::string(spec.code) + "    ";
+  for (const TickerQuote& entry : TickerQuotes()) {
+    std::string key = std::string(entry.code) + "    ";
     key.resize(4);
-    EXPECT_FALSE(quotes.Contains(key)) << spec.code;
+    EXPECT_FALSE(quotes.Contains(key)) << entry.code;
   }
   EXPECT_TRUE(m_session.HeldLocks().empty());
   // The removals went out with the quote flush.

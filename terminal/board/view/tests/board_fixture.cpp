@@ -172,16 +172,16 @@ void BoardTest::TearDown() {
     ::unsetenv("XDG_CONFIG_HOME");
 }
 
-void BoardTest::StorePage(int width, int height, const std::vector<PaneSpec>& panes, int active, int zoomed) {
+void BoardTest::StorePage(int width, int height, const std::vector<PaneLayout>& panes, int active, int zoomed) {
   qel::CPageData page;
   qel::InitDefaultPage(page, 1024);
   while (page.GetPaneCount() > 0) page.RemovePane(0);
   page.m_width = width;
   page.m_height = height;
-  for (const PaneSpec& spec : panes) {
+  for (const PaneLayout& entry : panes) {
     auto pane = std::make_unique<qel::CPaneData>();
-    pane->m_rect = spec.rect;
-    std::strncpy(pane->m_symbol, spec.symbol, 4);
+    pane->m_rect = entry.rect;
+    std::strncpy(pane->m_symbol, entry.symbol, 4);
     pane->m_mode = qel::kQuoteMode;
     page.InsertPane(-1, std::move(pane));
   }

@@ -56,7 +56,7 @@ class TestChild : public platform::CMDIChildWnd {
 class TestMainFrame : public platform::CMDIFrameWnd {};
 
 // Panes of a page: each rectangle with its symbol.
-struct PaneSpec {
+struct PaneLayout {
   platform::Rect rect;
   const char* symbol;
 };
@@ -67,7 +67,7 @@ class BoardTest : public ::testing::Test {
   void TearDown() override;
 
   // The board of a page stored in the user file (none: the file has no page).
-  void StorePage(int width, int height, const std::vector<PaneSpec>& panes, int active = 0, int zoomed = 0);
+  void StorePage(int width, int height, const std::vector<PaneLayout>& panes, int active = 0, int zoomed = 0);
   // Opens the board document with its view in a main frame of `size`.
   CWQView* Open(QSize size = QSize(640, 480));
   void Close();

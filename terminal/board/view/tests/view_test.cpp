@@ -90,7 +90,7 @@ TEST_F(BoardTest, HintsGoToEveryPaneAndAboveSixteenBitsOnlyToTheActiveOne) {
 TEST_F(BoardTest, CommandStatesFollowPaneCountAndZoom) {
   struct Case {
     const char* name;
-    std::vector<PaneSpec> panes;
+    std::vector<PaneLayout> panes;
     bool zoom;
     bool split, remove, zoomable;
   };
