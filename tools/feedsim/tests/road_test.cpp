@@ -383,7 +383,7 @@ std::string StoredRow(const char* id, int segment, int row) {
 }
 
 TEST_F(RoadTest, StockPagesFollowTheirTradesAndTheCommandsWriteAndBlankThem) {
-  Begin("127.0.61.6");
+  Begin("127.0.61.7");
   const tagQZIPageSymbol* page = TessaryGetPageSymbol("0001");
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->pageKind, 3);
