@@ -180,11 +180,11 @@ TEST_F(PaneNavigation, EnableRules) {
   } cases[] = {
       {"0200", kCmdQuotesPage, true, 1},  {"0200", kCmdBrokerTrace, false, 0}, {"0200", kCmdFundamental, false, 0},
       {"0200", kCmdCandleSticks, false, 0}, {"0200", kCmdTickChart, false, 0}, {"0200", kCmdQuotes, true, 0},
-      {"0200", kCmdNews, true, 0},        {"0200", kCmdCyclePage, false, 0},  {"0200", kCmdFind, false, 0},
+      {"0200", kCmdNews, true, 0},        {"0200", kCmdCyclePage, false, 0},  {"0200", kCmdFind, true, 0},
       {"0200", kCmdSearchText, true, 0},  {"0005", kCmdBrokerTrace, true, 0}, {"0005", kCmdFundamental, true, 0},
       {"0005", kCmdCandleSticks, true, 0}, {"0005", kCmdTimeSale, true, 0},   {"0005", kCmdHistogram, true, 0},
       {"0005", kCmdCyclePage, true, 0},   {"0005", kCmdForward, false, 0},    {"0005", kCmdBackward, true, 0},
-      {"0005", kCmdFind, false, 0},
+      {"0005", kCmdFind, true, 0},
   };
   CPaneFrame* frame = Open("0011");
   for (const auto& c : cases) {
