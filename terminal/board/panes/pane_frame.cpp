@@ -9,6 +9,7 @@
 #include "cormist/da32.h"
 #include "platform/message_box.h"
 #include "qelboardcore/pane_symbols.h"
+#include "qelpickers/find_dlg.h"
 #include "qelres/strings.h"
 #include "qelshellcore/symbol_index.h"
 #include "tessary/tessary.h"
@@ -297,7 +298,27 @@ void CPaneFrame::RegisterCommands() {
     ui->Enable(m_history.GetCount() > 0 && (m_history.GetPosition() > 0 || qel::GetBackStepFlag(this) != 0));
   });
   OnUpdateCommand(kCmdSearchText, [this](platform::CCmdUI* ui) { ui->Enable(GetMode() != qel::kQuoteMode); });
-  // The Find dialog opens here once it exists; until then the command stays greyed.
-  OnCommand(kCmdFind, [] {});
-  OnUpdateCommand(kCmdFind, [](platform::CCmdUI* ui) { ui->Enable(FALSE); });
+  OnCommand(kCmdFind, [this] { OnFind(); });
+  OnUpdateCommand(kCmdFind, [this](platform::CCmdUI* ui) {
+    ui->Enable(GetMode() != qel::kQuoteMode && GetMode() != qel::kNewsMode);
+  });
+}
+
+void CPaneFrame::OnFind() {
+  if (GetMode() == qel::kQuoteMode || m_pPaneData == nullptr) return;
+  qel::CFindDlg dialog(this);
+  dialog.m_bPagesMode = GetMode() == qel::kInfoPageMode;
+  std::memcpy(dialog.m_szCode, m_pPaneData->m_symbol, 4);
+  dialog.m_szCode[4] = '\0';
+  m_pFindDialog = &dialog;
+  dialog.DoModal();
+  m_pFindDialog = nullptr;
+}
+
+platform::LRESULT CPaneFrame::DefWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message == qel::WM_SYMBOLFOUND) {
+    if (m_pFindDialog != nullptr && m_pFindDialog->m_szCode[0] != '\0') SelectSymbolKeepMode(m_pFindDialog->m_szCode);
+    return 0;
+  }
+  return CQZPaneFrame::DefWindowProc(message, wParam, lParam);
 }

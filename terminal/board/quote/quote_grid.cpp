@@ -19,6 +19,7 @@
 #include "qelboardcore/pane_symbols.h"
 #include "qelboardquote/quote_cells.h"
 #include "qelboardquote/quote_pane.h"
+#include "qelpickers/find_dlg.h"
 #include "qelres/strings.h"
 #include "qelshellcore/quote_fields.h"
 #include "qelshellcore/session_host.h"
@@ -391,6 +392,25 @@ BOOL CQuoteGrid::OnSearchEnter(const char* text) {
   CPaneFrame* frame = m_pOwner ? m_pOwner->GetFrame() : nullptr;
   if (CPaneView* view = frame ? frame->GetView() : nullptr) view->OnSymbolNotFound();
   return FALSE;
+}
+
+void CQuoteGrid::OnFind() {
+  if (!MayTakeSymbol(m_nCursorRow)) return;
+  qel::CFindDlg dialog(this);
+  dialog.m_bPagesMode = FALSE;
+  if (const tagQZIQuoteSymbol* symbol = GetCursorSymbol()) {
+    std::memcpy(dialog.m_szCode, symbol->code, 4);
+    dialog.m_szCode[4] = '\0';
+  }
+  m_pFindDialog = &dialog;
+  dialog.DoModal();
+  m_pFindDialog = nullptr;
+}
+
+void CQuoteGrid::OnSymbolFound() {
+  if (m_pFindDialog == nullptr || m_pFindDialog->m_szCode[0] == '\0' || !MayTakeSymbol(m_nCursorRow)) return;
+  PutSymbol(m_nCursorRow, TessaryGetQuoteSymbol(m_pFindDialog->m_szCode));
+  if (!MayTakeSymbol(m_nCursorRow)) MoveCursor(GetSymbolCount() - 1, TRUE);
 }
 
 // ---- editing
@@ -839,6 +859,10 @@ void CQuoteGrid::keyPressEvent(QKeyEvent* event) {
 LRESULT CQuoteGrid::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_QUOTEINSTANT) {
     if (wParam == QIN_QUOTE) OnQuoteNotify(reinterpret_cast<const tagQZIQuoteNotify*>(lParam));
+    return 0;
+  }
+  if (message == qel::WM_SYMBOLFOUND) {
+    OnSymbolFound();
     return 0;
   }
   if (message == CQZFlashManager::kFlashEndMessage) {

@@ -30,11 +30,11 @@ void CQuotePane::RegisterCommands() {
   OnUpdateCommand(kCmdInsertSymbol, [this](CCmdUI* ui) { ui->Enable(m_grid.CanInsert()); });
   OnCommand(kCmdDeleteSymbol, [this] { m_grid.DeleteCursorSymbol(); });
   OnUpdateCommand(kCmdDeleteSymbol, [this](CCmdUI* ui) { ui->Enable(m_grid.CanDelete()); });
-  // The alert and Find dialogs open here once they exist; until then both stay greyed.
+  // The alert dialog opens here once it exists; until then the command stays greyed.
   OnCommand(kCmdAlert, [] {});
   OnUpdateCommand(kCmdAlert, [](CCmdUI* ui) { ui->Enable(FALSE); });
-  OnCommand(kCmdFind, [] {});
-  OnUpdateCommand(kCmdFind, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  OnCommand(kCmdFind, [this] { m_grid.OnFind(); });
+  OnUpdateCommand(kCmdFind, [this](CCmdUI* ui) { ui->Enable(m_grid.MayTakeSymbol(m_grid.GetCursorRow())); });
   OnCommand(kCmdSearchText, [] {});
   OnUpdateCommand(kCmdSearchText,
                   [this](CCmdUI* ui) { ui->Enable(m_grid.MayTakeSymbol(m_grid.GetCursorRow())); });

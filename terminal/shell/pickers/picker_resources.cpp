@@ -1,4 +1,5 @@
-// Dialogs 219 (Symbol Settings) and 220 (Save File) in three languages.
+// Dialogs 209 (Find), 219 (Symbol Settings) and 220 (Save File) in three languages.
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,8 @@ constexpr DialogText kEdit = {"&Edit", "編輯(&E)", "编辑(&E)"};
 constexpr DialogText kDelete = {"De&lete", "刪除(&L)", "删除(&L)"};
 constexpr DialogText kAdd = {"&Add", "新增(&A)", "新增(&A)"};
 constexpr DialogText kSaveAs = {"Save as...", "另存新檔...", "另存新档..."};
+constexpr DialogText kFindTitle = {"Find", "尋找", "寻找"};
+constexpr DialogText kClose = {"Close", "關閉", "关闭"};
 constexpr DialogText kSaveTitle = {"Save File", "儲存檔案", "储存档案"};
 constexpr DialogText kSaveLabel = {"Input file name(Max. 16 characters):", "輸入檔名(最多 16 個字):",
                                    "输入档名(最多 16 个字):"};
@@ -63,6 +66,21 @@ void BuildSymbolSettings(QDialog& dialog, platform::ModuleHandle) {
   Button(dialog, kCancelText, platform::IDCANCEL, 358, 294, 82);
 }
 
+// The category box is made by the dialog for its mode in place of the one here.
+void BuildFind(QDialog& dialog, platform::ModuleHandle) {
+  const platform::Language language = platform::ActiveLanguage();
+  dialog.setWindowTitle(kFindTitle.In(language));
+  dialog.setFixedSize(300, 110);
+  auto* sector = PlaceControl(new QLabel(kSector.In(language), &dialog), 0, 10, 14, 70, 18);
+  sector->setBuddy(PlaceControl(new QComboBox(&dialog), IDC_SYMBOL_CATEGORY, 84, 10, 206, 24));
+  auto* name = PlaceControl(new QLabel(kName.In(language), &dialog), 0, 10, 46, 70, 18);
+  auto* names = PlaceControl(new CSymbolComboBox(&dialog), IDC_SYMBOL_NAME, 84, 42, 206, 24);
+  names->SetSorted(TRUE);
+  name->setBuddy(names);
+  Button(dialog, kFindTitle, platform::IDOK, 134, 76)->setDefault(true);
+  Button(dialog, kClose, platform::IDCANCEL, 215, 76);
+}
+
 void BuildSaveList(QDialog& dialog, platform::ModuleHandle) {
   const platform::Language language = platform::ActiveLanguage();
   dialog.setWindowTitle(kSaveTitle.In(language));
@@ -79,6 +97,7 @@ platform::ModuleHandle PickerResources() {
   static std::once_flag once;
   std::call_once(once, [] {
     qelres::RegisterProgramStrings();
+    larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_FIND), {&BuildFind, kFindTitle});
     larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_SYMBOL_SETTINGS),
                                     {&BuildSymbolSettings, kSettingsTitle});
     larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_SAVE_LIST), {&BuildSaveList, kSaveTitle});

@@ -9,6 +9,7 @@
 #include "qelpickers/store_text.h"
 #include "qelpickers/symbol_settings_dlg.h"
 #include "qelshellcore/user_files.h"
+#include "wait_cursor.h"
 
 using namespace platform;
 
@@ -24,12 +25,6 @@ std::string Trimmed(const std::string& text) {
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
-
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

@@ -66,8 +66,18 @@ CSymbolComboBox::CSymbolComboBox(QWidget* parent) : QComboBox(parent) {
 CSymbolComboBox::~CSymbolComboBox() = default;
 
 int CSymbolComboBox::AddSymbol(const char* code) {
-  addItem(QString::fromStdString(TrimmedCode(code)));
-  return count() - 1;
+  const QString text = QString::fromStdString(TrimmedCode(code));
+  int at = count();
+  if (m_sorted) {
+    const auto before = [&text](const QString& item) {
+      const int folded = text.compare(item, Qt::CaseInsensitive);
+      return folded < 0 || (folded == 0 && text.toStdString() < item.toStdString());
+    };
+    at = 0;
+    while (at < count() && !before(itemText(at))) ++at;
+  }
+  insertItem(at, text);
+  return at;
 }
 
 int CSymbolComboBox::FindSymbol(const char* code) const {

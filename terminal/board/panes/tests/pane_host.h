@@ -103,13 +103,22 @@ class Store {
     page.rowsPerSegment = 24;
     EXPECT_TRUE(TessaryAddPageSymbol(&page)) << id;
   }
-  void AddQuote(const char* code, const char* extCode) {
+  void AddExchange(const char* code, const char* name) {
+    tagQZIExchangeSymbol exchange{};
+    exchange.kind = QZI_SYMBOL_EXCHANGE;
+    Fill(exchange.code, code);
+    Fill(exchange.name, name);
+    EXPECT_TRUE(TessaryAddExchangeSymbol(&exchange)) << code;
+  }
+  // A quote of exchange "HKEX"; kind 0 (a quoted pair) keeps no exchange.
+  void AddQuote(const char* code, const char* extCode, int kind = 0) {
     tagQZIQuoteSymbol quote{};
     quote.kind = QZI_SYMBOL_QUOTE;
     Fill(quote.code, code);
     Fill(quote.extCode, extCode);
     Fill(quote.name, "quote");
     Fill(quote.exchange, "HKEX");
+    quote.quoteKind = static_cast<std::uint16_t>(kind);
     quote.priceBase = 10;
     EXPECT_TRUE(TessaryAddQuoteSymbol(&quote)) << code;
   }

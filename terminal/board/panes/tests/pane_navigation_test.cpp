@@ -3,14 +3,19 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include "pane_host.h"
 #include "platform/cmd_ui.h"
+#include "platform/dialog_items.h"
 #include "platform/message_box.h"
 #include "platform/string_table.h"
 #include "qelboardcore/pane_history.h"
+#include "qelpickers/find_dlg.h"
+#include "qelpickers/symbol_combo_box.h"
 #include "qelres/strings.h"
+#include "qztest/modal_steps.h"
 
 namespace {
 
@@ -180,11 +185,11 @@ TEST_F(PaneNavigation, EnableRules) {
   } cases[] = {
       {"0200", kCmdQuotesPage, true, 1},  {"0200", kCmdBrokerTrace, false, 0}, {"0200", kCmdFundamental, false, 0},
       {"0200", kCmdCandleSticks, false, 0}, {"0200", kCmdTickChart, false, 0}, {"0200", kCmdQuotes, true, 0},
-      {"0200", kCmdNews, true, 0},        {"0200", kCmdCyclePage, false, 0},  {"0200", kCmdFind, false, 0},
+      {"0200", kCmdNews, true, 0},        {"0200", kCmdCyclePage, false, 0},  {"0200", kCmdFind, true, 0},
       {"0200", kCmdSearchText, true, 0},  {"0005", kCmdBrokerTrace, true, 0}, {"0005", kCmdFundamental, true, 0},
       {"0005", kCmdCandleSticks, true, 0}, {"0005", kCmdTimeSale, true, 0},   {"0005", kCmdHistogram, true, 0},
       {"0005", kCmdCyclePage, true, 0},   {"0005", kCmdForward, false, 0},    {"0005", kCmdBackward, true, 0},
-      {"0005", kCmdFind, false, 0},
+      {"0005", kCmdFind, true, 0},
   };
   CPaneFrame* frame = Open("0011");
   for (const auto& c : cases) {
@@ -207,6 +212,74 @@ TEST_F(PaneNavigation, EnableRules) {
   EXPECT_EQ(frame->GetMode(), qel::kInfoPageMode);
   EXPECT_EQ(frame->GetPaneData()->m_subMode, 1);
   EXPECT_EQ(State(frame, kCmdBrokerTrace).m_check, 1);
+}
+
+}  // namespace
+
+namespace {
+
+void Press(QWidget* dialog, int id) {
+  static_cast<QPushButton*>(platform::FindDlgItem(dialog, id))->click();
+  qztest::RunPending();
+}
+
+TEST_F(PaneNavigation, FindPicksPagesOnAPageAndQuotesOnAChartKeepingTheMode) {
+  tagQZIPageGroupSymbol group{};
+  group.kind = QZI_SYMBOL_PAGEGROUP;
+  Fill(group.code, "GRP1");
+  Fill(group.name, "Group");
+  ASSERT_TRUE(TessaryAddPageGroupSymbol(&group));
+  m_store.AddExchange("HKEX", "Exchange");
+  m_store.AddQuote("0700", "700", 3);
+  m_store.AddQuote("0883", "883", 3);
+  m_store.Index();
+  CPaneFrame* frame = Open("0011");
+  struct Seen {
+    BOOL pages = FALSE;
+    std::string preset;
+    std::vector<std::string> shown;  // the frame's symbol after each Find
+    bool open = false;
+  } seen;
+  // Finds each name in turn, then closes.
+  const auto find = [&](std::vector<const char*> names) {
+    qztest::OnNextModal([&seen, frame, names](QWidget* modal) {
+      qel::CFindDlg* dialog = frame->GetFindDialog();
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_EQ(modal, dialog);
+      seen.pages = dialog->m_bPagesMode;
+      seen.preset = dialog->GetNameBox()->currentText().toStdString();
+      for (const char* name : names) {
+        dialog->GetNameBox()->setCurrentIndex(dialog->GetNameBox()->FindSymbol(name));
+        Press(modal, platform::IDOK);
+        seen.shown.push_back(Symbol(frame));
+      }
+      seen.open = modal->isVisible();
+      Press(modal, platform::IDCANCEL);
+    });
+    Run(frame, kCmdFind);
+  };
+  find({"012A", "1703"});
+  EXPECT_TRUE(seen.pages);
+  EXPECT_EQ(seen.preset, "0011");
+  EXPECT_EQ(seen.shown, (std::vector<std::string>{"012A", "1703"}));
+  EXPECT_TRUE(seen.open);
+  EXPECT_EQ(frame->GetMode(), qel::kInfoPageMode);
+  EXPECT_EQ(frame->GetFindDialog(), nullptr);
+
+  // On a candle chart the dialog offers quotes and the chart stays.
+  ASSERT_TRUE(frame->SelectSymbol("0700", 0, 1, TRUE));
+  seen = {};
+  find({"0883"});
+  EXPECT_FALSE(seen.pages);
+  EXPECT_EQ(seen.preset, "0700");
+  EXPECT_EQ(seen.shown, (std::vector<std::string>{"0883"}));
+  EXPECT_EQ(frame->GetMode(), 1);
+
+  // The quotes and news panes have no Find.
+  Run(frame, kCmdQuotes);
+  EXPECT_FALSE(State(frame, kCmdFind).m_enabled);
+  Run(frame, kCmdNews);
+  EXPECT_FALSE(State(frame, kCmdFind).m_enabled);
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(QuotePaneTest, InsertDeleteAndTheCursorKeys) {
   EXPECT_TRUE(Enabled(pane, kCmdDeleteSymbol));
   EXPECT_TRUE(Enabled(pane, kCmdInsertSymbol));
   EXPECT_FALSE(Enabled(pane, kCmdAlert));
-  EXPECT_FALSE(Enabled(pane, kCmdFind));
+  EXPECT_TRUE(Enabled(pane, kCmdFind));
 
   // Insert opens an empty row after the cursor with the edit box; Esc drops it.
   QTest::keyClick(&grid, Qt::Key_Insert);

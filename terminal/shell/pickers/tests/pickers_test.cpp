@@ -70,20 +70,14 @@ TEST_F(PickerTest, ExchangeBoxListsTheNamedOnesAndGathersTheRestUnderOthers) {
 }
 
 TEST_F(PickerTest, PageGroupBoxPutsEachSectorBeforeItsGroup) {
-  tagQZIPageGroupSymbol group{};
-  group.kind = QZI_SYMBOL_PAGEGROUP;
-  Fill(group.code, "GRP1");
-  Fill(group.name, "Warrants");
-  ASSERT_TRUE(TessaryAddPageGroupSymbol(&group));
+  AddPageGroup("GRP1", "Warrants");
   for (auto [number, name] : {std::pair{1, "Calls"}, std::pair{2, "Puts"}}) {
     tagQZISectorDef sector{};
     sector.sector = static_cast<std::uint16_t>(number);
     Fill(sector.name, name);
     ASSERT_TRUE(TessaryAddPageGroupSectorDef("GRP1", &sector));
   }
-  Fill(group.code, "GRP2");
-  Fill(group.name, "News");
-  ASSERT_TRUE(TessaryAddPageGroupSymbol(&group));
+  AddPageGroup("GRP2", "News");
   qel::CPageGroupComboBox box;
   const char* listed[] = {"GRP1"};
   box.Fill(1, listed);

@@ -18,6 +18,9 @@
 class CQZFlashManager;
 class CQZGdiManager;
 class CPaneFrame;
+namespace qel {
+class CFindDlg;
+}
 
 // What frames ask of the board view that holds their split window; the view
 // implements it on its window (an ancestor of the frames).
@@ -163,14 +166,18 @@ class QZ_EXPORT CPaneFrame : public CQZPaneFrame {
 
   qel::CPaneData* GetPaneData() const { return m_pPaneData; }
   int GetIndexPos() const { return m_nIndexPos; }
+  // The Find dialog while it runs from this frame, else null.
+  qel::CFindDlg* GetFindDialog() const { return m_pFindDialog; }
   const qel::CPaneHistory& GetHistory() const { return m_history; }
 
  protected:
   void OnBarAction(int bar, unsigned code, int pos) override;
   void mousePressEvent(QMouseEvent* event) override;
+  platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
  private:
   void RegisterCommands();
+  void OnFind();
   void SelectKind(int mode);
   // The last quote when it is a quote, else the pane's symbol when it is one; null for neither.
   const char* QuoteForCharts() const;
@@ -178,6 +185,7 @@ class QZ_EXPORT CPaneFrame : public CQZPaneFrame {
   qel::CPaneData* m_pPaneData = nullptr;
   int m_nIndexPos = -1;
   qel::CPaneHistory m_history;
+  qel::CFindDlg* m_pFindDialog = nullptr;
 };
 
 // The board font one step larger or smaller: 1 below 20 points, 2 to 39, 6

@@ -75,6 +75,9 @@ class QZ_EXPORT CQuoteGrid : public CQZGrid {
   void SortByField(int field);
   // The search box's Enter: TRUE when the text found a symbol.
   BOOL OnSearchEnter(const char* text);
+  // The Find dialog on the cursor row's symbol; each symbol it finds goes to the cursor row.
+  void OnFind();
+  qel::CFindDlg* GetFindDialog() const { return m_pFindDialog; }
 
   void BuildFonts();
   void BuildColumns();
@@ -128,6 +131,8 @@ class QZ_EXPORT CQuoteGrid : public CQZGrid {
   void DropPendingInsert();
   void Repaint();
   void RebuildAlertWatches();
+  // WM_SYMBOLFOUND: the Find dialog's symbol goes to the cursor row.
+  void OnSymbolFound();
   void EndFlash(std::int32_t key, int field);
   bool IsServiceStopped() const;
   CQZFlashManager* FlashManager() const;
@@ -145,7 +150,7 @@ class QZ_EXPORT CQuoteGrid : public CQZGrid {
   int m_nRowLimit = kRowLimit;
   int m_nCursorColumn = -1;
   int m_nPendingInsertRow = -1;
-  void* m_pFindDialog = nullptr;  // the Find dialog while it is open from this grid
+  qel::CFindDlg* m_pFindDialog = nullptr;  // the Find dialog while it is open from this grid
   // The Last and Spot cells drawn in their flash colour: {code as int32, field}.
   std::vector<std::pair<std::int32_t, int>> m_flashing;
   const qel::CPageData* m_paintPage = nullptr;  // the page's colours while painting

@@ -1,6 +1,6 @@
 #pragma once
 
-// The pickers' dialog templates (Symbol Settings 219, Save File 220), their
+// The pickers' dialog templates (Find 209, Symbol Settings 219, Save File 220), their
 // controls and strings, in the program's resources.
 
 #include "platform/export.h"
@@ -8,10 +8,11 @@
 
 namespace qel {
 
+inline constexpr int IDD_FIND = 209;
 inline constexpr int IDD_SYMBOL_SETTINGS = 219;
 inline constexpr int IDD_SAVE_LIST = 220;
 
-// Symbol Settings.
+// Symbol Settings and Find.
 inline constexpr int IDC_SYMBOL_CATEGORY = 671;
 inline constexpr int IDC_SYMBOL_NAME = 672;
 inline constexpr int IDC_SYMBOL_LIST = 701;

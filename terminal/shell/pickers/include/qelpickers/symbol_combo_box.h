@@ -21,6 +21,9 @@ class QZ_EXPORT CSymbolComboBox : public QComboBox {
   explicit CSymbolComboBox(QWidget* parent = nullptr);
   ~CSymbolComboBox() override;
 
+  // A sorted box keeps its items in the order of their texts, case ignored
+  // and ties in byte order, so "abcd" and "ABCD" both stay.
+  void SetSorted(BOOL sorted) { m_sorted = sorted != FALSE; }
   // The index of the new item.
   int AddSymbol(const char* code);
   // The first item whose text is the code's exactly (codes differ by case), or -1.
@@ -37,6 +40,8 @@ class QZ_EXPORT CSymbolComboBox : public QComboBox {
   // Draws an item: the symbol's display text and its name when the text is a
   // known code, else the text itself.
   void DrawItem(QPainter* painter, const QRect& rect, const QString& text, bool selected, bool focused) const;
+
+  bool m_sorted = false;
 };
 
 // What an item of a category box stands for; the box owns it.

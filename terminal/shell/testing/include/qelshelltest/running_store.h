@@ -67,6 +67,27 @@ class RunningStore : public ::testing::Test {
     ASSERT_TRUE(TessaryAddQuoteSymbol(&quote)) << code;
   }
 
+  // The name is the code unless one is given.
+  static void AddPageGroup(std::string_view code, std::string_view name = {}) {
+    tagQZIPageGroupSymbol group{};
+    group.kind = QZI_SYMBOL_PAGEGROUP;
+    Fill(group.code, code);
+    Fill(group.name, name.empty() ? code : name);
+    ASSERT_TRUE(TessaryAddPageGroupSymbol(&group)) << code;
+  }
+  static void AddPage(std::string_view id, std::string_view group, std::string_view name = "page", int kind = 1) {
+    tagQZIPageSymbol page{};
+    page.kind = QZI_SYMBOL_PAGE;
+    Fill(page.id, id);
+    Fill(page.extId, id);
+    Fill(page.name, name);
+    Fill(page.groupCode, group);
+    Fill(page.templateId, "");
+    page.pageKind = static_cast<std::uint16_t>(kind);
+    page.rowsPerSegment = 24;
+    ASSERT_TRUE(TessaryAddPageSymbol(&page)) << id;
+  }
+
   QuietWindow m_window;
   std::filesystem::path m_folder;
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+// The wait cursor for the length of a scope.
+
+#include <QApplication>
+
+namespace qel {
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace qel
