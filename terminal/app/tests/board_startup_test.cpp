@@ -67,7 +67,7 @@ TEST_F(BoardStartup, TheBoardOpensItsPageAndAnIncompleteConnectionOpensTheOption
     std::vector<QString> keys;
     for (const QShortcut* shortcut : app.GetMainFrame()->GetWidget()->findChildren<QShortcut*>())
       keys.push_back(shortcut->key().toString());
-    for (const char* key : {"F8", "Shift+F8", "Ctrl+Z", "Alt+Return", "Ctrl+P"})
+    for (const char* key : {"F8", "Shift+F8", "Ctrl+Z", "Alt+Return", "Ctrl+P", "Ctrl+F"})
       EXPECT_NE(std::find(keys.begin(), keys.end(), QString(key)), keys.end()) << key;
     QApplication::processEvents();
     EXPECT_EQ(m_sheets, std::vector<std::string>{"Option"});

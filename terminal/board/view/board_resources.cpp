@@ -67,7 +67,8 @@ void RegisterBoardViewResources() {
                                     {"Shift+F8", kCmdSplitVertical},
                                     {"Ctrl+Z", kCmdZoomPane},
                                     {"Alt+Return", kCmdPaneOption},
-                                    {"Ctrl+P", kCmdPrintPane}});
+                                    {"Ctrl+P", kCmdPrintPane},
+                                    {"Ctrl+F", kCmdFind}});
   });
 }
 

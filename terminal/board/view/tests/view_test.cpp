@@ -366,7 +366,8 @@ TEST(BoardKeys, TheBoardsAcceleratorsAreItsCommands) {
                                                                          {"Shift+F8", 10006},
                                                                          {"Ctrl+Z", 10008},
                                                                          {"Alt+Return", 10013},
-                                                                         {"Ctrl+P", 10017}}));
+                                                                         {"Ctrl+P", 10017},
+                                                                         {"Ctrl+F", 10014}}));
   for (const platform::Accelerator& key : *table)
     EXPECT_FALSE(QKeySequence::fromString(QString::fromStdString(key.key)).isEmpty()) << key.key;
 }
