@@ -4,7 +4,11 @@
 namespace qelapp {
 
 void CAppDocManager::AddDocTemplateAt(int position, platform::CDocTemplate* docTemplate) {
-  if (position < 0 || position >= static_cast<int>(m_positions.size()) || m_positions[position]) return;
+  // The manager owns what it is handed: a template it cannot place goes.
+  if (position < 0 || position >= static_cast<int>(m_positions.size()) || m_positions[position]) {
+    delete docTemplate;
+    return;
+  }
   m_positions[position] = docTemplate;
   AddDocTemplate(docTemplate);
 }

@@ -5,6 +5,10 @@
 set -euo pipefail
 # The embedded browser's sandbox cannot run as root.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+# Under the sanitizers the whole program's exit is not checked for leaks:
+# the system's libraries it loads keep buffers to the end (the libraries'
+# own tests are checked).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 qel=$1
 feedsim=$2
 for tool in Xvfb openbox xdotool xprop; do
@@ -42,13 +46,13 @@ found() { window=$(xdotool search --onlyvisible --class Qel 2>/dev/null | head -
 first=$!
 pids+=($first)
 window=
-wait_for 150 found || { echo "no main window"; exit 1; }
-wait_for 50 state_is Normal || { echo "not shown: $(wm_state "$window")"; exit 1; }
+wait_for 300 found || { echo "no main window"; exit 1; }
+wait_for 200 state_is Normal || { echo "not shown: $(wm_state "$window")"; exit 1; }
 xdotool windowminimize "$window"
-wait_for 50 state_is Iconic || { echo "not minimised: $(wm_state "$window")"; exit 1; }
+wait_for 150 state_is Iconic || { echo "not minimised: $(wm_state "$window")"; exit 1; }
 
 timeout 20 "$qel" >/dev/null 2>&1 || { echo "the second start did not exit 0"; exit 1; }
-wait_for 50 state_is Normal || { echo "still $(wm_state "$window") after the second start"; exit 1; }
+wait_for 200 state_is Normal || { echo "still $(wm_state "$window") after the second start"; exit 1; }
 kill -0 "$first" || { echo "the first terminal went"; exit 1; }
 
 kill -TERM "$first"

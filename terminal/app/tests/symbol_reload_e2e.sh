@@ -7,6 +7,10 @@
 set -euo pipefail
 # The embedded browser's sandbox cannot run as root.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+# Under the sanitizers the whole program's exit is not checked for leaks:
+# the system's libraries it loads keep buffers to the end (the libraries'
+# own tests are checked).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 qel=$1
 feedsim=$2
 fixture=$3

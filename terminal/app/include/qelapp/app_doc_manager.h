@@ -14,7 +14,8 @@ inline constexpr int kPortfolioTemplate = 2;
 // selected template's document at once.
 class QZ_EXPORT CAppDocManager : public platform::CDocManager {
  public:
-  // Registers the template at its position (0 to 2); a second one there replaces nothing.
+  // Registers the template at its position (0 to 2); the manager owns it, and
+  // one it cannot place (a taken position, one out of range) is deleted.
   void AddDocTemplateAt(int position, platform::CDocTemplate* docTemplate);
   platform::CDocTemplate* GetTemplateAt(int position) const;
   // -1, an empty position or one beyond the last selects none.
