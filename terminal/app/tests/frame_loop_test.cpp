@@ -113,12 +113,18 @@ TEST_F(FrameLoopTest, ACutFrameDoesNotSpinTheLoop) {
   m_server->Inject(feedsim::Fault::kPause);
   ASSERT_TRUE(CaughtUp());
   TestMainFrame* frame = m_app->Frame();
+  frame->m_framesPerNotify.clear();
+  // The paused feed sends nothing of itself: a server text is the frame cut.
   m_server->Inject(feedsim::Fault::kCutFrame);
+  m_server->Inject(feedsim::Fault::kTextC);
+  ASSERT_TRUE(PumpUntil([&] { return m_server->GetCounters().cutFrames > 0 && !frame->m_framesPerNotify.empty(); }));
   PumpFor(100);
   frame->m_framesPerNotify.clear();
   PumpFor(300);
-  // The rest of the cut frame never comes: nothing arrives, nothing is reposted.
-  EXPECT_TRUE(frame->m_framesPerNotify.empty()) << frame->m_framesPerNotify.size() << " empty notifications";
+  // The rest of the cut frame never comes: no notice is reposted for the
+  // bytes already read (the minute's time frame may still come).
+  EXPECT_EQ(std::count(frame->m_framesPerNotify.begin(), frame->m_framesPerNotify.end(), 0u), 0)
+      << frame->m_framesPerNotify.size() << " notifications";
 }
 
 TEST_F(FrameLoopTest, AStopAndStartKeepTheFlashesAndTheFrameLoopRunsOn) {
