@@ -13,6 +13,7 @@
 #include "platform/export.h"
 #include "qelboardcore/page_data.h"
 #include "qelboardcore/pane_history.h"
+#include "qelboardpanes/alert_watch_list.h"
 #include "qelboardpanes/qz_pane_frame.h"
 
 class CQZFlashManager;
@@ -98,6 +99,9 @@ class QZ_EXPORT CModePaneWnd : public CQZModePaneWnd {
   virtual void Draw(platform::CDC* dc);
   virtual void OnActivatePane(BOOL active);
   virtual void GetDisplayName(std::string* name);
+  // The frame's alert watch of the quote changed its state (the beep has
+  // sounded); panes that show the quote repaint it.
+  virtual void OnAlertStateChanged(const tagQZIQuoteSymbol* symbol);
 
   // Fills the rectangle (the client area when null) with the colour, or with
   // colour slot 0 of the page when it is -1; FALSE when there is no brush.
@@ -164,6 +168,14 @@ class QZ_EXPORT CPaneFrame : public CQZPaneFrame {
   // The search box's text (command 10009).
   void OnSearchText(const char* text);
 
+  // The board's update hint: the watches follow the pane's symbol lists,
+  // then the pane takes the hint unless it sent it.
+  void OnBoardUpdate(void* sender, int hint, void* hintObject);
+  // The price alerts of the pane's quotes, watched for as long as the frame lives.
+  CAlertWatchList& GetAlertWatches() { return m_alertWatches; }
+  // The watches from the pane's alerts and symbol list as they now stand.
+  void RebuildAlertWatches();
+
   qel::CPaneData* GetPaneData() const { return m_pPaneData; }
   int GetIndexPos() const { return m_nIndexPos; }
   // The Find dialog while it runs from this frame, else null.
@@ -186,6 +198,7 @@ class QZ_EXPORT CPaneFrame : public CQZPaneFrame {
   int m_nIndexPos = -1;
   qel::CPaneHistory m_history;
   qel::CFindDlg* m_pFindDialog = nullptr;
+  CAlertWatchList m_alertWatches;
 };
 
 // The board font one step larger or smaller: 1 below 20 points, 2 to 39, 6
