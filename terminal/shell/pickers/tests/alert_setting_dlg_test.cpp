@@ -232,6 +232,19 @@ TEST_F(AlertDialog, AlertsComeBackFromOkAsTheyWentIn) {
   }
 }
 
+TEST_F(AlertDialog, ABoundBelowZeroComesBackAsZero) {
+  qel::CAlertSettingDlg dialog;
+  Offer(dialog, {"0011"});
+  dialog.m_alerts = Alerts({Alert("0011", -5, 1500)});
+  OnNextModal([&](QWidget* modal) {
+    EXPECT_EQ(Rows(*dialog.GetList()), std::vector<std::string>{"11|Hang Seng Bank||15.00"});
+    EXPECT_EQ(Text(modal, qel::IDC_ALERT_UPPER), "");
+    Press(modal, IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.m_alerts, Alerts({Alert("0011", 0, 1500)}));
+}
+
 TEST_F(AlertDialog, LooksInEnglishAndTraditionalChinese) {
   for (const auto language : {platform::Language::English, platform::Language::TraditionalChinese}) {
     platform::SetActiveLanguage(language);
