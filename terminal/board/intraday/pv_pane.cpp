@@ -693,7 +693,6 @@ void CPriceVolumePane::Paint(CDC* dc, const RECT& client, bool partial) {
   m_slots.slotWidth = SlotWidth(m_layout.plot.right - m_layout.plot.left, m_slots.perScreen);
 
   DrawInfoLine(dc, m_selected);
-  if (partial) m_drawn.push_back(m_layout.title);
   // The frames stand as drawn: the grid's dots cross them and must stay.
   const bool volume = m_showVolume && m_indicatorCount > 0;
   if (!partial) {
@@ -838,16 +837,23 @@ std::string CPriceVolumePane::InfoLineText(int slot) const {
 
 void CPriceVolumePane::DrawInfoLine(CDC* dc, int slot) {
   if (!m_layoutValid) return;
+  const std::string text = InfoLineText(slot);
   const RECT& band = m_layout.title;
-  dc->FillSolidRect(band, Colour(kBackgroundSlot));
   const platform::HFONT font = m_titleFont.font;
   platform::HFONT old = font ? dc->SelectObject(font) : nullptr;
+  const int width = dc->GetTextExtent(text).cx;
+  // Drawn again over itself, only as far as the longer of the old and new texts.
+  RECT erase = band;
+  if (m_partial && m_titleWidth >= 0) erase.right = std::min(band.right, band.left + std::max(width, m_titleWidth) + 2);
+  dc->FillSolidRect(erase, Colour(kBackgroundSlot));
   const int oldMode = dc->SetBkMode(platform::TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(Colour(kTextSlot));
-  dc->TextOut(band.left, band.top, InfoLineText(slot));
+  dc->TextOut(band.left, band.top, text);
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
   if (old) dc->SelectObject(old);
+  if (m_partial) m_drawn.push_back(erase);
+  if (!dc->IsPrinting()) m_titleWidth = width;
 }
 
 }  // namespace qel

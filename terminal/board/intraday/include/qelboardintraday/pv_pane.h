@@ -210,6 +210,7 @@ class QZ_EXPORT CPriceVolumePane : public CModePaneWnd, public CPriceVolumeChart
   bool m_printing = false;
   // What a partial paint drew, to be shown at once.
   std::vector<platform::RECT> m_drawn;
+  int m_titleWidth = -1;  // the title's text as last drawn on screen
   int m_fullPaints = 0;
   int m_partialPaints = 0;
 };
