@@ -120,6 +120,39 @@ TEST_F(IntradayPane, ThePlotOf706PixelsAndItsSlots) {
   for (int press = 1; press <= 10; ++press) platform::SendMessage(pane->GetSafeHwnd(), platform::WM_HSCROLL, platform::SB_LINEUP, 0);
   EXPECT_EQ(pane->Window().First(), 169);
   EXPECT_FALSE(pane->Window().AtEnd());
+  // Scrolled back, trades are kept but the window and the screen stay.
+  const int full = pane->GetFullPaints(), partial = pane->GetPartialPaints();
+  SendTrade("0005", LocalTime(13, 0), 1250, 100);
+  EXPECT_EQ(pane->Window().Total(), 501);
+  EXPECT_EQ(pane->Window().First(), 169);
+  EXPECT_EQ(pane->GetFullPaints(), full);
+  EXPECT_EQ(pane->GetPartialPaints(), partial);
+  platform::SendMessage(pane->GetSafeHwnd(), platform::WM_HSCROLL, platform::SB_BOTTOM, 0);
+  EXPECT_TRUE(pane->Window().AtEnd());
+  EXPECT_EQ(pane->Window().First(), 171);
+}
+
+TEST_F(IntradayPane, ANewSymbolAndATickModeLoadAgain) {
+  SendTickHistory("0005", Day(40));
+  SendTickHistory("0388", Day(12, 1233));
+  CPriceVolumePane* pane = Open("0005");
+  ASSERT_NE(pane, nullptr);
+  std::strcpy(m_view.m_page.GetPane(0)->m_symbol, "0388");
+  std::strcpy(m_view.m_page.GetPane(0)->m_lastQuote, "0388");
+  pane->OnDocUpdate(nullptr, 0x10003, nullptr);
+  EXPECT_EQ(m_session.References("0388"), 1);
+  EXPECT_EQ(m_session.References("0005"), 0);
+  EXPECT_EQ(m_session.Texts("HPT").back(), "HPTDEMO            +0388");
+  pane->repaint();
+  EXPECT_EQ(pane->Window().Count(), 12);
+  EXPECT_EQ(pane->GetPriceBase(), 8);
+  // Tick mode 2 reads the minutes.
+  ASSERT_TRUE(m_view.Frame(0)->OnCmdMsg(qel::kCmdPriceVolumeTickMode2, platform::CN_COMMAND, nullptr));
+  EXPECT_EQ(pane->GetTickMode(), qel::PVolMinute);
+  EXPECT_EQ(m_view.m_page.GetPane(0)->m_priceVolumeTickMode, 1);
+  pane->repaint();
+  EXPECT_EQ(pane->Window().Count(), 4);  // 12 trades 20 seconds apart from 10:00
+  EXPECT_EQ(pane->Window().At(0).direction, 0);
 }
 
 // 330 ticks held, then the 331st starts the window again with the newest
