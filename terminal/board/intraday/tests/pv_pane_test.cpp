@@ -132,6 +132,36 @@ TEST_F(IntradayPane, ThePlotOf706PixelsAndItsSlots) {
   EXPECT_EQ(pane->Window().First(), 171);
 }
 
+TEST_F(IntradayPane, VolumeBarsAreColouredByTheVolumeBeforeAndScaledOverTheWindow) {
+  struct Case {
+    std::vector<int> volumes;
+    int scaleMax;
+  };
+  const Case cases[] = {{{100, 250, 250, 80}, 300}, {{1000, 0, 400}, 1200}, {{0, 0}, 1}};
+  CPriceVolumePane* pane = Open("0005");
+  ASSERT_NE(pane, nullptr);
+  for (const Case& c : cases) {
+    std::vector<Stru_TickRec> ticks;
+    for (std::size_t i = 0; i < c.volumes.size(); ++i)
+      ticks.push_back(Tick(LocalTime(10, static_cast<int>(i)), 1250, c.volumes[i]));
+    SendTickHistory("0005", ticks);
+    pane->OnDocUpdate(nullptr, qelboard::kHintRefresh, nullptr);
+    ASSERT_EQ(pane->Window().Count(), static_cast<int>(c.volumes.size()));
+    const auto* volume = dynamic_cast<const qel::CPriceVolumeVolume*>(pane->GetIndicator());
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->GetScaleMin(), 0);
+    EXPECT_EQ(volume->GetScaleMax(), c.scaleMax);
+    if (c.volumes.size() == 4) {
+      const Stru_TickRec* records = pane->GetWindowRecords();
+      EXPECT_EQ(volume->BarColour(records, 0), volume->m_equalColour);
+      EXPECT_EQ(volume->BarColour(records, 1), volume->m_upColour);
+      EXPECT_EQ(volume->BarColour(records, 2), volume->m_equalColour);
+      EXPECT_EQ(volume->BarColour(records, 3), volume->m_downColour);
+      EXPECT_EQ(volume->m_upColour, m_view.m_page.m_colorSet.m_colors[qel::kColorTickUpVolume]);
+    }
+  }
+}
+
 TEST_F(IntradayPane, ANewSymbolAndATickModeLoadAgain) {
   SendTickHistory("0005", Day(40));
   SendTickHistory("0388", Day(12, 1233));
