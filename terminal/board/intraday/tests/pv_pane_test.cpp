@@ -77,7 +77,7 @@ class IntradayPane : public ::testing::Test {
     m_view.m_page.SetDefaultTAParams();
     if (mode != 0) {
       auto pane = std::make_unique<qel::CPaneData>();
-      std::strncpy(pane->m_symbol, code, 4);
+      std::memcpy(pane->m_symbol, code, 4);
       pane->m_mode = qel::kPriceVolumeMode;
       pane->m_priceVolumeTickMode = mode;
       m_view.m_page.InsertPane(-1, std::move(pane));
