@@ -568,32 +568,53 @@ void CPriceVolumePane::OnQuoteInstant(platform::WPARAM code, const tagQZIQuoteNo
 
 // Outside painting: what the update added into the window's back buffer, then
 // that much shown at once. A newest minute that changed in place is drawn
-// again with everything under it, from the state, in its strip.
+// again with everything under it, from the state, in its strip. The title
+// and the chart's strips are shown apart, so that neither shows the span
+// between them.
 void CPriceVolumePane::PaintUpdate(bool minuteReplaced) {
   const RECT client{0, 0, width(), height()};
   m_drawn.clear();
-  platform::CClientDC dc(this);
-  RealizePalette(&dc);
-  if (minuteReplaced) {
-    const int count = m_window.Count();
-    const RECT& plot = m_layout.plot;
-    const int left = count >= 2 ? SlotX(count - 2) : plot.left;
-    const RECT strip{std::max(left, plot.left - 1), plot.top - 1,
-                     std::min(SlotX(count - 1) + m_slots.slotWidth + 1, plot.right + 2), plot.bottom + 2};
-    dc.SaveDC();
-    dc.IntersectClipRect(strip);
-    dc.FillSolidRect(strip, Colour(kBackgroundSlot));
-    Paint(&dc, client, false);
-    dc.RestoreDC(-1);
-    m_drawn.push_back(strip);
-    DrawInfoLine(&dc, m_selected);
-    m_drawn.push_back(m_layout.title);
-  } else {
-    Paint(&dc, client, true);
+  std::vector<RECT> title;
+  {
+    platform::CClientDC dc(this);
+    RealizePalette(&dc);
+    if (minuteReplaced) {
+      const int count = m_window.Count();
+      const RECT& plot = m_layout.plot;
+      const int left = count >= 2 ? SlotX(count - 2) : plot.left;
+      const RECT strip{std::max(left, plot.left - 1), plot.top - 1,
+                       std::min(SlotX(count - 1) + m_slots.slotWidth + 1, plot.right + 2), plot.bottom + 2};
+      dc.SaveDC();
+      dc.IntersectClipRect(strip);
+      dc.FillSolidRect(strip, Colour(kBackgroundSlot));
+      Paint(&dc, client, false);
+      dc.RestoreDC(-1);
+      m_drawn.push_back(strip);
+      DrawInfoLine(&dc, m_selected);
+      m_drawn.push_back(m_layout.title);
+    } else {
+      Paint(&dc, client, true);
+    }
+    ++m_partialPaints;
+    bool chart = false;
+    for (const RECT& rect : m_drawn) {
+      if (rect.bottom <= m_layout.title.bottom) {
+        title.push_back(rect);
+      } else {
+        dc.AddDrawn(rect);
+        chart = true;
+      }
+    }
+    // A context told nothing would show the whole window later.
+    if (!chart) {
+      for (const RECT& rect : title) dc.AddDrawn(rect);
+      title.clear();
+    }
+    ReleasePalette(&dc);
   }
-  ++m_partialPaints;
-  for (const RECT& rect : m_drawn) dc.AddDrawn(rect);
-  ReleasePalette(&dc);
+  if (title.empty()) return;
+  platform::CClientDC shown(this);
+  for (const RECT& rect : title) shown.AddDrawn(rect);
 }
 
 // ---- drawing ----
