@@ -596,15 +596,21 @@ void CPriceVolumePane::PaintUpdate(bool minuteReplaced) {
       Paint(&dc, client, true);
     }
     ++m_partialPaints;
+    // The chart's strips as one rectangle: they stand in a narrow column.
     bool chart = false;
+    RECT column{};
     for (const RECT& rect : m_drawn) {
       if (rect.bottom <= m_layout.title.bottom) {
         title.push_back(rect);
-      } else {
-        dc.AddDrawn(rect);
+      } else if (!chart) {
+        column = rect;
         chart = true;
+      } else {
+        column = RECT{std::min(column.left, rect.left), std::min(column.top, rect.top), std::max(column.right, rect.right),
+                      std::max(column.bottom, rect.bottom)};
       }
     }
+    if (chart) dc.AddDrawn(column);
     // A context told nothing would show the whole window later.
     if (!chart) {
       for (const RECT& rect : title) dc.AddDrawn(rect);
