@@ -839,10 +839,14 @@ void CPriceVolumePane::DrawPriceLine(CDC* dc, bool partial) {
   }
 }
 
-std::string CPriceVolumePane::InfoLineText(int slot) const {
+std::string CPriceVolumePane::InfoLinePrefix() const {
+  return m_name + "    " + Text(m_mode == PVolMinute ? qelres::kTickChartMinutes : qelres::kTickChartTicks);
+}
+
+std::string CPriceVolumePane::InfoLineValues(int slot) const {
   const bool held = slot >= 0 && slot < m_window.Count();
   const Stru_TickRec record = held ? m_window.At(slot) : CPriceVolumeWindow::Empty();
-  std::string text = m_name + "    " + Text(m_mode == PVolMinute ? qelres::kTickChartMinutes : qelres::kTickChartTicks);
+  std::string text;
   if (record.time != 0) {
     const std::time_t when = record.time;
     std::tm local{};
@@ -858,29 +862,47 @@ std::string CPriceVolumePane::InfoLineText(int slot) const {
   char price[kPriceTextSize] = {};
   m_slotSet.FormatBarPrice(record.price, price);
   char volume[kVolumeTextSize + 8] = {};
-  if (held) FormatVolume(static_cast<int>(std::min<std::int64_t>(std::int64_t{record.volume} * m_slotSet.GetVolumeDivisor(), INT32_MAX)), 6, volume);
+  if (held)
+    FormatVolume(static_cast<int>(std::min<std::int64_t>(std::int64_t{record.volume} * m_slotSet.GetVolumeDivisor(),
+                                                         INT32_MAX)),
+                 6, volume);
   return text + PrintfText(Text(id), {price, volume}) + " ";
 }
 
+std::string CPriceVolumePane::InfoLineText(int slot) const { return InfoLinePrefix() + InfoLineValues(slot); }
+
+// The name and the mode, then the record's values after them: a trade draws
+// the values alone while the name and mode stay as drawn.
 void CPriceVolumePane::DrawInfoLine(CDC* dc, int slot) {
   if (!m_layoutValid) return;
-  const std::string text = InfoLineText(slot);
   const RECT& band = m_layout.title;
   const platform::HFONT font = m_titleFont.font;
   platform::HFONT old = font ? dc->SelectObject(font) : nullptr;
-  const int width = dc->GetTextExtent(text).cx;
+  const std::string prefix = InfoLinePrefix();
+  const bool again = m_partial && m_titleWidth >= 0 && prefix == m_titlePrefix;
+  const int prefixWidth = again ? m_titlePrefixWidth : dc->GetTextExtent(prefix).cx;
+  const std::string values = InfoLineValues(slot);
+  const int width = prefixWidth + dc->GetTextExtent(values).cx;
   // Drawn again over itself, only as far as the longer of the old and new texts.
   RECT erase = band;
-  if (m_partial && m_titleWidth >= 0) erase.right = std::min(band.right, band.left + std::max(width, m_titleWidth) + 2);
+  if (again) {
+    erase.left = band.left + prefixWidth;
+    erase.right = std::min(band.right, band.left + std::max(width, m_titleWidth) + 2);
+  }
   dc->FillSolidRect(erase, Colour(kBackgroundSlot));
   const int oldMode = dc->SetBkMode(platform::TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(Colour(kTextSlot));
-  dc->TextOut(band.left, band.top, text);
+  if (!again) dc->TextOut(band.left, band.top, prefix);
+  dc->TextOut(band.left + prefixWidth, band.top, values);
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
   if (old) dc->SelectObject(old);
   if (m_partial) m_drawn.push_back(erase);
-  if (!dc->IsPrinting()) m_titleWidth = width;
+  if (!dc->IsPrinting()) {
+    m_titleWidth = width;
+    m_titlePrefix = prefix;
+    m_titlePrefixWidth = prefixWidth;
+  }
 }
 
 }  // namespace qel

@@ -106,6 +106,8 @@ class QZ_EXPORT CPriceVolumePane : public CModePaneWnd, public CPriceVolumeChart
   void Paint(platform::CDC* dc, const platform::RECT& client, bool partial);
   void DrawInfoLine(platform::CDC* dc, int slot);
   std::string InfoLineText(int slot) const;
+  std::string InfoLinePrefix() const;
+  std::string InfoLineValues(int slot) const;
   void OnQuoteInstant(platform::WPARAM code, const tagQZIQuoteNotify* notice);
   void ScrollBy(int delta);
   int HitTest(int x, int y) const;
@@ -210,7 +212,10 @@ class QZ_EXPORT CPriceVolumePane : public CModePaneWnd, public CPriceVolumeChart
   bool m_printing = false;
   // What a partial paint drew, to be shown at once.
   std::vector<platform::RECT> m_drawn;
-  int m_titleWidth = -1;  // the title's text as last drawn on screen
+  // The title as last drawn on screen: its name and mode, their width and the whole width.
+  std::string m_titlePrefix;
+  int m_titlePrefixWidth = 0;
+  int m_titleWidth = -1;
   int m_fullPaints = 0;
   int m_partialPaints = 0;
 };
