@@ -879,27 +879,20 @@ void CPriceVolumePane::DrawInfoLine(CDC* dc, int slot) {
   const platform::HFONT font = m_titleFont.font;
   platform::HFONT old = font ? dc->SelectObject(font) : nullptr;
   const std::string prefix = InfoLinePrefix();
-  const bool again = m_partial && m_titleWidth >= 0 && prefix == m_titlePrefix;
+  const bool again = m_partial && m_titlePrefixWidth >= 0 && prefix == m_titlePrefix;
   const int prefixWidth = again ? m_titlePrefixWidth : dc->GetTextExtent(prefix).cx;
-  const std::string values = InfoLineValues(slot);
-  const int width = prefixWidth + dc->GetTextExtent(values).cx;
-  // Drawn again over itself, only as far as the longer of the old and new texts.
   RECT erase = band;
-  if (again) {
-    erase.left = band.left + prefixWidth;
-    erase.right = std::min(band.right, band.left + std::max(width, m_titleWidth) + 2);
-  }
+  if (again) erase.left = band.left + prefixWidth;
   dc->FillSolidRect(erase, Colour(kBackgroundSlot));
   const int oldMode = dc->SetBkMode(platform::TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(Colour(kTextSlot));
   if (!again) dc->TextOut(band.left, band.top, prefix);
-  dc->TextOut(band.left + prefixWidth, band.top, values);
+  dc->TextOut(band.left + prefixWidth, band.top, InfoLineValues(slot));
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
   if (old) dc->SelectObject(old);
   if (m_partial) m_drawn.push_back(erase);
   if (!dc->IsPrinting()) {
-    m_titleWidth = width;
     m_titlePrefix = prefix;
     m_titlePrefixWidth = prefixWidth;
   }

@@ -212,10 +212,9 @@ class QZ_EXPORT CPriceVolumePane : public CModePaneWnd, public CPriceVolumeChart
   bool m_printing = false;
   // What a partial paint drew, to be shown at once.
   std::vector<platform::RECT> m_drawn;
-  // The title as last drawn on screen: its name and mode, their width and the whole width.
+  // The title's name and mode as last drawn on screen, and their width (-1 before).
   std::string m_titlePrefix;
-  int m_titlePrefixWidth = 0;
-  int m_titleWidth = -1;
+  int m_titlePrefixWidth = -1;
   int m_fullPaints = 0;
   int m_partialPaints = 0;
 };
