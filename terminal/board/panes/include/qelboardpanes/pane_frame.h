@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bedrin/font_param.h"
 #include "platform/dc.h"
 #include "platform/export.h"
+#include "platform/menu_resources.h"
 #include "qelboardcore/page_data.h"
 #include "qelboardcore/pane_history.h"
 #include "qelboardpanes/alert_watch_list.h"
@@ -53,6 +55,9 @@ class QZ_EXPORT CPaneView {
 // program's menus (texts from the program's strings).
 inline constexpr platform::UINT kPaneMenuResource = 3;
 QZ_EXPORT void RegisterPaneMenu();
+// Its items (split, delete, zoom, find, print, options), which other
+// panes' menus begin with.
+QZ_EXPORT std::vector<platform::MenuItem> PaneMenuCommands();
 
 // Update hints the frames send; the board's own are in board_hints.h.
 inline constexpr int kHintFont = 1;
