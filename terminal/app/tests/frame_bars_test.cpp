@@ -179,6 +179,10 @@ TEST_F(FrameBars, ASmallScreenAppendsTheSearchBoxAfterTheEightButtons) {
   EXPECT_EQ(board->GetCount(), 9);
   EXPECT_EQ(board->GetItemID(8), IDC_SEARCH_BOX);
   EXPECT_NE(board->GetSearchBox(), nullptr);
+  // A window as wide as the small screen: the ticker's four cells a row.
+  app.Frame()->GetWidget()->resize(640, 480);
+  app.Frame()->GetWidget()->show();
+  QApplication::processEvents();
   EXPECT_EQ(Bars(app).GetTicker()->VisibleCount(0), 4);
   EXPECT_EQ(Bars(app).GetStatusBar()->GetMinHeight(), 42);
   app.ExitInstance();
