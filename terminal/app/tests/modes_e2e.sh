@@ -6,6 +6,7 @@
 # bar moved, and the portfolio file is whole after the close.
 # Usage: modes_e2e.sh QEL FEEDSIM OUTDIR [LOCALE]
 set -euo pipefail
+source "$(dirname "$0")/../../../scripts/lib/qel-xvfb.sh"
 # The embedded browser's sandbox cannot run as root.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 # Under the sanitizers the whole program's exit is not checked for leaks.
@@ -110,16 +111,11 @@ pids+=($!)
 sleep 1
 
 export QEL_HOME=$home QT_QPA_PLATFORM=xcb LANG=$locale LC_ALL=$locale
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$qel" >"$work/qel.log" 2>&1 &
-qel_pid=$!
+qel_start "$qel" "$work/qel.log"
+qel_pid=$QEL_PID
 pids+=($qel_pid)
-wait_for() {  # tries of 0.1 s, then the condition as a command
-  local tries=$1; shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-found() { window=$(xdotool search --onlyvisible --class Qel 2>/dev/null | head -1) && [ -n "$window" ]; }
+wait_for() { qel_wait_for "$@"; }
+found() { qel_visible_window && window=$QEL_WINDOW; }
 title_has() { xdotool getwindowname "$window" 2>/dev/null | grep -qF -- "$1"; }
 key() {
   xdotool windowactivate --sync "$window" 2>/dev/null || true
