@@ -9,8 +9,10 @@ set -euo pipefail
 source "$(dirname "$0")/../../../scripts/lib/qel-xvfb.sh"
 # The embedded browser's sandbox cannot run as root.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-# Under the sanitizers the whole program's exit is not checked for leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Under the sanitizers the whole program's exit is not checked for leaks,
+# and the web engine's own code (not built with them) frees some objects by
+# a base of another size, which the sized delete check would flag.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:new_delete_type_mismatch=0"
 qel=$1
 feedsim=$2
 outdir=$3
