@@ -68,7 +68,23 @@ void RegisterBoardViewResources() {
                                     {"Ctrl+Z", kCmdZoomPane},
                                     {"Alt+Return", kCmdPaneOption},
                                     {"Ctrl+P", kCmdPrintPane},
-                                    {"Ctrl+F", kCmdFind}});
+                                    {"Ctrl+F", kCmdFind},
+                                    {"Ctrl+Left", kCmdBackward},
+                                    {"Ctrl+Right", kCmdForward},
+                                    {"Alt+1", kCmdQuotesPage},
+                                    {"Alt+2", kCmdBrokerTrace},
+                                    {"Alt+3", kCmdFundamental},
+                                    {"Alt+4", kCmdCandleSticks},
+                                    {"Alt+5", kCmdQuotes},
+                                    {"Alt+6", kCmdTickChart},
+                                    {"Alt+7", kCmdTimeSale},
+                                    {"Alt+8", kCmdHistogram},
+                                    // The chart periods and the tick modes, commands of their panes.
+                                    {"Ctrl+1", 10026},
+                                    {"Ctrl+2", 10027},
+                                    {"Ctrl+3", 10028},
+                                    {"Ctrl+4", 11313},
+                                    {"Ctrl+5", 11314}});
   });
 }
 
