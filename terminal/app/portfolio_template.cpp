@@ -1,6 +1,7 @@
 #include "qelapp/portfolio_template.h"
 
 #include "platform/doc_template.h"
+#include "platform/menu_resources.h"
 #include "qelapp/app_doc_manager.h"
 #include "qelapp/child_frame.h"
 #include "qelapp/main_frame.h"
@@ -16,6 +17,9 @@ constexpr int kPortfolioMode = 1;
 
 void AddPortfolioTemplate(CAppDocManager& manager) {
   if (manager.GetTemplateAt(kPortfolioTemplate)) return;  // one of its own is there already
+  // The print command's prompt names its key; the portfolio has no menu item
+  // or button for it.
+  platform::RegisterAccelerators(nullptr, kPortfolioResource, {{"Ctrl+P", qel::ID_PORT_PRINT}});
   manager.AddDocTemplateAt(kPortfolioTemplate,
                            new platform::CMultiDocTemplate(kPortfolioResource, &qel::CPortDoc::kRuntimeClass,
                                                            &CChildFrame::kRuntimeClass, &qel::CPortView::kRuntimeClass));

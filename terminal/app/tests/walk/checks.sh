@@ -1,0 +1,87 @@
+# The walk's checks of what the terminal shows and leaves on disk; sourced
+# by walk.sh (its variables: home, program, out, work, step).
+
+# Two screenshots of the quote grid a burst of trades apart differ in it.
+check_grid_changes() {
+  screen_png "$work/grid-before.png"
+  act "sim burst 400"
+  sleep 2
+  screen_png "$work/grid-after.png"
+  local geometry changed
+  geometry=$(xdotool getwindowgeometry --shell "$QEL_WINDOW" | awk -F= '/^(X|Y)=/{printf "%s ", $2}')
+  set -- $geometry
+  # The grid below the bars: 900 x 400 pixels from the window's corner.
+  changed=$(compare -metric AE -crop "900x400+$(($1 + 20))+$(($2 + 90))" \
+    "$work/grid-before.png" "$work/grid-after.png" null: 2>&1 || true)
+  echo "walk: $changed pixels of the grid changed"
+  [ "${changed%% *}" -gt 50 ] 2>/dev/null
+}
+
+# The first quote's daily history came over FTP into the cache.
+check_history_cached() {
+  for _ in $(seq 100); do
+    [ -s "$program/HistData/D0001.DAT" ] && grep -q "RETR /hist/D0001.DAT" "$home/run/ftp.log" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+check_title() { echo "walk: title $(xdotool getwindowname "$QEL_WINDOW")"; xdotool search --name Tickora | while read -r w; do echo "walk: window $w $(xdotool getwindowname "$w")"; done; }
+
+# A print to the run's PDF file, kept as NAME.pdf, holding the texts given.
+printed() {  # NAME TEXT...
+  local name=$1 pdf=$work/print.pdf
+  shift
+  for _ in $(seq 150); do [ -s "$pdf" ] && break; sleep 0.1; done
+  sleep 1
+  mv "$pdf" "$out/$name.pdf" 2>/dev/null || return 1
+  pdftotext "$out/$name.pdf" "$out/$name.txt" || return 1
+  local text
+  for text in "$@"; do
+    grep -q -- "$text" "$out/$name.txt" || { echo "walk: $name.pdf lacks $text" >&2; return 1; }
+  done
+}
+check_board_pdf() { printed board 0001; }
+check_portfolio_pdf() { printed portfolio 0005; }
+check_web_pdf() { printed web "Demo Home"; }
+
+# The reloaded symbol database is in place: both files fetched, the swap done.
+check_symbols_swapped() {
+  local data=$program/SymData
+  for _ in $(seq 150); do
+    [ ! -e "$data/Bak" ] && [ ! -e "$data/WqSymbol.pak" ] && grep -q "RETR /qelsymfile/WqSymbol.id_" "$home/run/ftp.log" &&
+      return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A second Qel on the same folder brings the first to the front and ends.
+check_second_instance() {
+  local status=0
+  timeout 30 env QEL_HOME="$program" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+    XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" "$build/bin/Qel" >"$out/second-instance.log" 2>&1 ||
+    status=$?
+  echo "walk: the second Qel ended with $status"
+  [ "$status" -eq 0 ] && kill -0 "$QEL_PID" 2>/dev/null
+}
+
+# Qel killed outright: what it saved before is all there at the next start.
+check_kill9() {
+  cp "$program/Qel.ini" "$work/ini-before"
+  cp "$program/qel.ptf" "$work/ptf-before"
+  kill -KILL "$QEL_PID"
+  demo_ends || return 1
+  cmp "$program/qel.ptf" "$work/ptf-before" && cmp "$program/Qel.ini" "$work/ini-before"
+}
+
+check_stop() {
+  main_window && xdotool windowactivate --sync "$QEL_WINDOW" 2>/dev/null
+  kill -TERM "$QEL_PID"
+  demo_ends
+}
+
+# The browser's helper program is missing: the terminal warns and carries on.
+check_start_without_browser() {
+  QTWEBENGINEPROCESS_PATH=$work/no-such-helper start_demo
+}
