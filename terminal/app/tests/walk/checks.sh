@@ -43,7 +43,8 @@ printed() {  # NAME TEXT...
 }
 check_board_pdf() { printed board 0001; }
 check_portfolio_pdf() { printed portfolio 0005; }
-check_web_pdf() { printed web "Demo Home"; }
+# The browser prints the page as a picture: the PDF holds no text to find.
+check_web_pdf() { printed web; }
 
 # The reloaded symbol database is in place: both files fetched, the swap done.
 check_symbols_swapped() {
@@ -85,3 +86,20 @@ check_stop() {
 check_start_without_browser() {
   QTWEBENGINEPROCESS_PATH=$work/no-such-helper start_demo
 }
+check_portfolio_sums_pdf() { printed portfolio-sold 0005 0001 Realized Unrealized; }
+
+# The web server was asked for the page since the step began (its log grows).
+check_served() {  # PAGE
+  for _ in $(seq 100); do
+    [ "$(grep -c "GET /$1 " "$home/run/web.log")" -gt "${SERVED[$1]:-0}" ] && break
+    sleep 0.1
+  done
+  local now
+  now=$(grep -c "GET /$1 " "$home/run/web.log")
+  [ "$now" -gt "${SERVED[$1]:-0}" ] || return 1
+  SERVED[$1]=$now
+}
+declare -A SERVED=()
+
+# The favourite's shortcut file is in the favourites folder.
+check_favourite_file() { find "$home/data/qel/Favorites" -name '*.url' | grep -q .; }

@@ -133,7 +133,7 @@ act() {  # one action
       xdotool mousemove --window "$window" "$x" "$y" click --repeat "${clicks:-1}" --delay 120 1 ;;
     focus) xdotool windowactivate --sync "$(visible "$rest")" 2>/dev/null || fail "no window $rest to focus" ;;
     start) start_demo $rest ;;
-    check) "check_$rest" || fail "check $rest" ;;
+    check) "check_${rest%% *}" ${rest#"${rest%% *}"} || fail "check $rest" ;;
     *) fail "no such action: $1" ;;
   esac
 }
