@@ -69,14 +69,19 @@ check_second_instance() {
 
 # Qel killed outright: what it saved before is all there at the next start.
 check_kill9() {
-  cp "$program/Qel.ini" "$work/ini-before"
-  cp "$program/qel.ptf" "$work/ptf-before"
+  local file saved=()
+  for file in Qel.ini qel.ptf Qel.bdf Qel.idx SList.bdf; do
+    [ -e "$program/$file" ] && cp "$program/$file" "$work/before-$file" && saved+=("$file")
+  done
   kill -KILL "$QEL_PID"
   demo_ends || return 1
-  cmp "$program/qel.ptf" "$work/ptf-before" && cmp "$program/Qel.ini" "$work/ini-before"
+  for file in "${saved[@]}"; do
+    cmp "$program/$file" "$work/before-$file" || { echo "walk: $file changed by the kill" >&2; return 1; }
+  done
 }
 
 check_stop() {
+  [ -n "$demo" ] || return 0
   main_window && xdotool windowactivate --sync "$QEL_WINDOW" 2>/dev/null
   kill -TERM "$QEL_PID"
   demo_ends
@@ -103,3 +108,25 @@ declare -A SERVED=()
 
 # The favourite's shortcut file is in the favourites folder.
 check_favourite_file() { find "$home/data/qel/Favorites" -name '*.url' | grep -q .; }
+
+check_ignore_web() { grep -q '^IgnoreWeb=1' "$program/Qel.ini"; }
+
+# Savrel below the program folder, set to copy the run's settings and user files.
+check_savrel_start() {
+  mkdir -p "$program/Savrel"
+  cp "$build/bin/Savrel" "$program/Savrel/"
+  ln -sf "$build/bin/Qel" "$program/Qel"
+  printf '[Application Name]\nAppName=Qel\n[Main Program File]\nMain Exe file=Qel\n[File Counts]\nCount=4\n[File Name]\nFile1=Qel.ini\nFile2=Qel.bdf\nFile3=Qel.idx\nFile4=qel.ptf\n' \
+    >"$program/Savrel/Config.ini"
+  [ -e "$work/ini-backed-up" ] || cp "$program/Qel.ini" "$work/ini-backed-up"
+  XDG_CONFIG_HOME=$home/config "$program/Savrel/Savrel" >"$out/savrel.log" 2>&1 &
+  SAVREL_PID=$!
+  pids+=("$SAVREL_PID")
+}
+check_archive_whole() {
+  local archive
+  archive=$(find "$work" -maxdepth 1 -name '*.bkf' | head -1)
+  [ -n "$archive" ] && unzip -t "$archive" >"$out/archive-test.txt" && cp "$archive" "$out/"
+}
+check_settings_changed() { printf '[Walk]\nChanged=1\n' >>"$program/Qel.ini"; }
+check_settings_restored() { cmp "$program/Qel.ini" "$work/ini-backed-up"; }

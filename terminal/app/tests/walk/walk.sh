@@ -50,7 +50,7 @@ cleanup() {
 trap cleanup EXIT
 step=setup
 fail() {
-  echo "walk: step $step: $*" >&2
+  echo "walk: step $step: $*" | tee "$out/failed.txt" >&2
   screen_png "$out/failed-$step.png" 2>/dev/null || true
   for f in "$home"/run/*.log; do [ -s "$f" ] && { echo "--- $f" >&2; tail -15 "$f" >&2; }; done
   exit 1
@@ -120,7 +120,7 @@ act() {  # one action
   [ "$verb" = "$1" ] || rest=${1#* }
   case $verb in
     key) xdotool key --clearmodifiers --delay 80 $rest ;;
-    type) xdotool type --delay 40 -- "$rest" ;;
+    type) xdotool type --delay 40 -- "${rest//\/ARCHIVE/$work/walk.bkf}" ;;
     sim) printf '%s\n' "$rest" >&4 ;;
     pause) sleep "$rest" ;;
     click) main_window; xdotool mousemove --window "$QEL_WINDOW" $rest click 1 ;;
