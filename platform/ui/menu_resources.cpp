@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace platform {
@@ -24,6 +25,12 @@ struct Store {
       if (it != tables.end()) return std::make_pair(it->second, module);
     }
     return std::nullopt;
+  }
+  std::vector<UINT> Ids() {
+    std::lock_guard lock(mutex);
+    std::set<UINT> ids;
+    for (const auto& entry : tables) ids.insert(entry.first.second);
+    return {ids.begin(), ids.end()};
   }
 };
 
@@ -75,6 +82,8 @@ std::optional<std::vector<Accelerator>> LoadAccelerators(UINT id) {
   if (!found) return std::nullopt;
   return std::move(found->first);
 }
+
+std::vector<UINT> RegisteredMenuIds() { return Menus().Ids(); }
 
 std::string StripMenuText(const std::string& text) {
   std::string plain;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace platform {
@@ -27,6 +28,13 @@ std::optional<ToolBarResource> LoadToolBarResource(ModuleHandle module, int id) 
   auto it = g_toolBars.find({Resolve(module), id});
   if (it == g_toolBars.end()) return std::nullopt;
   return it->second;
+}
+
+std::vector<int> RegisteredToolBarIds() {
+  std::lock_guard lock(g_mutex);
+  std::set<int> ids;
+  for (const auto& entry : g_toolBars) ids.insert(entry.first.second);
+  return {ids.begin(), ids.end()};
 }
 
 std::string CommandToolTip(ModuleHandle module, UINT id) {

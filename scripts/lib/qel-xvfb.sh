@@ -1,15 +1,16 @@
 # Shell functions for driving the real Qel under a virtual display; sourced
 # by the end-to-end checks. Each sets or reads the variables named.
 
-# Starts Xvfb on the first free display: sets DISPLAY_NUMBER (":N") and XVFB_PID.
+# Starts Xvfb on the first free display (1024x768 unless a size is given):
+# sets DISPLAY_NUMBER (":N") and XVFB_PID.
 xvfb_start() {
-  local log=${1:-/dev/null} n
+  local log=${1:-/dev/null} size=${2:-1024x768} n
   DISPLAY_NUMBER=
   for n in $(seq 120 400); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAY_NUMBER=:$n; break; }
   done
   [ -n "$DISPLAY_NUMBER" ] || return 1
-  Xvfb "$DISPLAY_NUMBER" -screen 0 1024x768x24 -nolisten tcp >"$log" 2>&1 &
+  Xvfb "$DISPLAY_NUMBER" -screen 0 "${size}x24" -nolisten tcp >"$log" 2>&1 &
   XVFB_PID=$!
   sleep 1
   kill -0 "$XVFB_PID" 2>/dev/null

@@ -17,7 +17,8 @@ constexpr int kPortfolioMode = 1;
 
 void AddPortfolioTemplate(CAppDocManager& manager) {
   if (manager.GetTemplateAt(kPortfolioTemplate)) return;  // one of its own is there already
-  // Ins, Del and Enter are the transaction view's own keys; printing is the template's.
+  // Ins, Del and Enter are the transaction view's own keys; printing (Ctrl+P,
+  // named by its prompt; no menu item or button) is the template's.
   platform::RegisterAccelerators(nullptr, kPortfolioResource, {{"Ctrl+P", qel::ID_PORT_PRINT}});
   manager.AddDocTemplateAt(kPortfolioTemplate,
                            new platform::CMultiDocTemplate(kPortfolioResource, &qel::CPortDoc::kRuntimeClass,

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -257,6 +258,17 @@ TEST(DocView, MenuTextsComeFromTheStringTableInTheLanguageInUse) {
   EXPECT_FALSE(LoadMenu(4711));
   EXPECT_EQ(StripMenuText("Connec&t\tCtrl+T"), "Connect");
   EXPECT_EQ(StripMenuText("Save && &Exit"), "Save & Exit");
+}
+
+TEST(DocView, EveryRegisteredMenuIdIsListedOnceWhateverItsModule) {
+  ResourceModule library("ListedMenus");
+  RegisterMenu(nullptr, 2401, {MenuItem::Command(1, "One")});
+  RegisterMenu(&library, 2401, {MenuItem::Command(2, "Two")});
+  RegisterMenu(&library, 2399, {MenuItem::Command(3, "Three")});
+  const std::vector<UINT> ids = RegisteredMenuIds();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 2401u), 1);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 2399u), 1);
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
 }
 
 TEST(DocView, AcceleratorsRunCommandsUnlessTheirItemIsGreyed) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/tool_bar_resources.h"
 
 #include <string>
@@ -33,6 +34,17 @@ TEST(ToolBarResources, ATipIsTheSecondLineOfTheCommandsStringCutOnACharacterBoun
   EXPECT_EQ(CommandToolTip(&module, 10052), "");
   EXPECT_EQ(CommandToolTip(&module, 4711), "");
   EXPECT_EQ(CommandToolTip(&module, 10053), han.substr(0, 78));  // 79 bytes would split a character
+}
+
+TEST(ToolBarResources, EveryRegisteredIdIsListedOnceWhateverItsModule) {
+  ResourceModule library("ListedBars");
+  SetToolBarResource(nullptr, 2301, ToolBarResource{16, 15, {1}});
+  SetToolBarResource(&library, 2301, ToolBarResource{16, 15, {2}});
+  SetToolBarResource(&library, 2299, ToolBarResource{16, 15, {3}});
+  const std::vector<int> ids = RegisteredToolBarIds();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 2301), 1);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 2299), 1);
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
 }
 
 }  // namespace

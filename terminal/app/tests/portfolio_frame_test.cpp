@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSplitter>
+#include <QTest>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,38 @@ TEST(PortfolioFrame, RowsAreEqualAtTheFirstShowingAndADraggedSplitStays) {
   }
   // The stop saved the (empty) portfolio in the program folder.
   EXPECT_TRUE(QFile::exists(QString::fromStdString(folder.Path("qel.ptf"))));
+  platform::SetMessageBoxHandler(previous);
+  platform::SetActiveLanguage(std::nullopt);
+}
+
+// The print command's key in portfolio mode prints the portfolio.
+TEST(PortfolioFrame, ControlPPrintsThePortfolio) {
+  platform::SetActiveLanguage(platform::Language::English);
+  const platform::MessageBoxHandler previous =
+      platform::SetMessageBoxHandler([](const std::string&, const std::string&, unsigned style) {
+        return platform::MessageBoxDefaultButton(style);
+      });
+  ProgramFolder folder;
+  const std::string pdf = folder.Path("printed.pdf");
+  ::setenv("QZ_PRINT_TO_PDF", pdf.c_str(), 1);
+  {
+    TestApp app({true, false, false});
+    ASSERT_TRUE(app.InitInstance());
+    qelapp::CMainFrame* frame = app.GetMainFrame();
+    QWidget* window = frame->GetWidget();
+    window->resize(800, 600);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(frame->SetMode(1, TRUE));
+    QApplication::processEvents();
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    for (int i = 0; i < 50 && !QFile::exists(QString::fromStdString(pdf)); ++i) QTest::qWait(20);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+    frame->SendMessage(platform::WM_CLOSE);
+    app.ExitInstance();
+  }
+  ::unsetenv("QZ_PRINT_TO_PDF");
   platform::SetMessageBoxHandler(previous);
   platform::SetActiveLanguage(std::nullopt);
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace larkwin {
@@ -42,6 +43,13 @@ FoundTemplate FindDialogTemplate(platform::ModuleHandle start, const std::string
     if (it != Templates().end()) return {module, it->second};
   }
   return {};
+}
+
+std::vector<std::string> RegisteredDialogTemplateNames() {
+  std::lock_guard lock(g_mutex);
+  std::set<std::string> names;
+  for (const auto& entry : Templates()) names.insert(entry.first.second);
+  return {names.begin(), names.end()};
 }
 
 }  // namespace larkwin

@@ -1,5 +1,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -237,6 +238,23 @@ void CPropertySheet::BuildSheet() {
   m_tabFrame->setGeometry(kMargin, kMargin, width, tabHeight + pageSize.height() + 2 * border);
   LayOutOwnButtons();
   connect(m_tabBar, &QTabBar::currentChanged, this, &CPropertySheet::OnTabChanged);
+  if (!wizard) {
+    // Ctrl+Tab and Ctrl+PgDn turn to the next page, with Shift or PgUp to the
+    // one before, round the end, wherever the focus is in the sheet.
+    const auto turn = [this](int step) {
+      const int count = GetPageCount();
+      if (count > 1) SetActivePage((GetActiveIndex() + step + count) % count);
+    };
+    for (const auto& [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+                                     std::pair{QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+      auto* shortcut = new QShortcut(keys, this);
+      shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+      connect(shortcut, &QShortcut::activated, this, [turn, step = step] { turn(step); });
+    }
+  }
   if (start >= 0) ShowPage(start);
 }
 

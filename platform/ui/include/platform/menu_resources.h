@@ -47,6 +47,9 @@ QZ_EXPORT void RegisterAccelerators(ModuleHandle module, UINT id, std::vector<Ac
 QZ_EXPORT std::optional<MenuResource> LoadMenu(UINT id);
 QZ_EXPORT std::optional<std::vector<Accelerator>> LoadAccelerators(UINT id);
 
+// The ids of every menu registered in any module, ascending, each once.
+QZ_EXPORT std::vector<UINT> RegisteredMenuIds();
+
 // The item's text without mnemonic marks or accelerator text ("&&" is one "&").
 QZ_EXPORT std::string StripMenuText(const std::string& text);
 

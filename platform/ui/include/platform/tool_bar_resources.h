@@ -23,6 +23,8 @@ struct ToolBarResource {
 // A null module means the program.
 QZ_EXPORT void SetToolBarResource(ModuleHandle module, int id, ToolBarResource resource);
 QZ_EXPORT std::optional<ToolBarResource> LoadToolBarResource(ModuleHandle module, int id);
+// The ids of every tool bar registered in any module, ascending, each once.
+QZ_EXPORT std::vector<int> RegisteredToolBarIds();
 
 // The tool tip of a command: the part of its string in the module after the
 // line break, at most 79 bytes and cut on a character boundary (tips pass

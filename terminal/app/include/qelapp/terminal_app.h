@@ -50,6 +50,9 @@ class QZ_EXPORT CTerminalApp : public platform::CWinApp {
   // What ExitInstance stopped, in order (the shut-down's record).
   const std::vector<std::string>& StopLog() const { return m_stopLog; }
 
+  // The board's pane kinds by window class name.
+  static void RegisterPaneKinds();
+
  protected:
   // Registers the document templates at their positions.
   virtual void AddDocTemplates(CAppDocManager& manager);
@@ -58,7 +61,6 @@ class QZ_EXPORT CTerminalApp : public platform::CWinApp {
  private:
   BOOL OpenDocumentAt(int position, bool* webFailed);
   void OnAppAbout();
-  static void RegisterPaneKinds();
   void Activate();
 
   CSingleInstance m_instance;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +162,21 @@ TEST(DllDialogExchange, ShownOnInitAndReadOnOk) {
   EXPECT_EQ(dialog.m_number, 7);
   larkwin::UnregisterDialogTemplate(&library, "Number");
   platform::SetActiveLanguage(std::nullopt);
+}
+
+TEST(DialogTemplates, EveryRegisteredNameIsListedOnceWhateverItsModule) {
+  platform::ResourceModule library("ListedTemplates");
+  larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(3301), {});
+  larkwin::RegisterDialogTemplate(&library, larkwin::IntResourceName(3301), {});
+  larkwin::RegisterDialogTemplate(&library, "NAMED", {});
+  const std::vector<std::string> names = larkwin::RegisteredDialogTemplateNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "#3301"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "NAMED"), 1);
+  larkwin::UnregisterDialogTemplate(nullptr, larkwin::IntResourceName(3301));
+  larkwin::UnregisterDialogTemplate(&library, larkwin::IntResourceName(3301));
+  larkwin::UnregisterDialogTemplate(&library, "NAMED");
+  const std::vector<std::string> after = larkwin::RegisteredDialogTemplateNames();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "#3301"), 0);
 }
 
 }  // namespace

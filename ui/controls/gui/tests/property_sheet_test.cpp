@@ -167,6 +167,40 @@ TEST_F(PropertySheet, RefusedPageKeepsItsTabAndTheFocus) {
   EXPECT_EQ(sheet.GetTabControl()->currentIndex(), 2);
 }
 
+// The keys of a tabbed sheet typed in a page's field: Ctrl+Tab and Ctrl+PgDn
+// forward round the end, Ctrl+Shift+Tab and Ctrl+PgUp back.
+TEST_F(PropertySheet, ControlTabAndPageKeysTurnThePages) {
+  CQZPropertySheet sheet(kSheetCaption, nullptr, 0, &m_module);
+  AddPages(sheet, 3);
+  ASSERT_TRUE(sheet.Create());
+  sheet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int page;
+  } cases[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+               {Qt::Key_PageDown, Qt::ControlModifier, 2},
+               {Qt::Key_Tab, Qt::ControlModifier, 0},
+               {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+               {Qt::Key_PageUp, Qt::ControlModifier, 1}};
+  for (const Case& c : cases) {
+    CPropertyPage* page = sheet.GetActivePage();
+    QWidget* field = static_cast<NumberPage*>(page)->Edit();
+    field->setFocus();
+    QTest::keyClick(field, c.key, c.modifiers);
+    EXPECT_EQ(sheet.GetActiveIndex(), c.page);
+    EXPECT_EQ(sheet.GetTabControl()->currentIndex(), c.page);
+  }
+  // A page that refuses to be left keeps the keys from turning it.
+  QLineEdit* edit = static_cast<NumberPage*>(sheet.GetActivePage())->Edit();
+  edit->setText("x");
+  edit->setFocus();
+  MessageBoxRecorder messages;
+  QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(sheet.GetActiveIndex(), 1);
+}
+
 TEST_F(PropertySheet, OkLeavesTheActivePageThenTellsEveryPageMade) {
   MessageBoxRecorder messages;
   CQZPropertySheet sheet("Order", nullptr, 1);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dialog_items.h"
 #include "platform/export.h"
@@ -69,5 +70,8 @@ struct FoundTemplate {
 
 // Looks in `start` first, then in the program's own resources.
 QZ_EXPORT FoundTemplate FindDialogTemplate(platform::ModuleHandle start, const std::string& name);
+
+// The names of every template registered in any module, sorted, each once.
+QZ_EXPORT std::vector<std::string> RegisteredDialogTemplateNames();
 
 }  // namespace larkwin
