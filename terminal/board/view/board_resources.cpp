@@ -68,7 +68,21 @@ void RegisterBoardViewResources() {
                                     {"Ctrl+Z", kCmdZoomPane},
                                     {"Alt+Return", kCmdPaneOption},
                                     {"Ctrl+P", kCmdPrintPane},
-                                    {"Ctrl+F", kCmdFind}});
+                                    {"Ctrl+F", kCmdFind},
+                                    // The pane's symbol, mode and chart period, as the tool bars' tips name them.
+                                    {"Ctrl+Left", kCmdBackward},
+                                    {"Ctrl+Right", kCmdForward},
+                                    {"Alt+1", kCmdQuotesPage},
+                                    {"Alt+2", kCmdBrokerTrace},
+                                    {"Alt+3", kCmdFundamental},
+                                    {"Alt+4", kCmdCandleSticks},
+                                    {"Alt+5", kCmdQuotes},
+                                    {"Alt+6", kCmdTickChart},
+                                    {"Alt+7", kCmdTimeSale},
+                                    {"Alt+8", kCmdHistogram},
+                                    {"Ctrl+1", kCmdDailyChart},
+                                    {"Ctrl+2", kCmdWeeklyChart},
+                                    {"Ctrl+3", kCmdMonthlyChart}});
   });
 }
 

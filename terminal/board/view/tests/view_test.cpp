@@ -367,7 +367,20 @@ TEST(BoardKeys, TheBoardsAcceleratorsAreItsCommands) {
                                                                          {"Ctrl+Z", 10008},
                                                                          {"Alt+Return", 10013},
                                                                          {"Ctrl+P", 10017},
-                                                                         {"Ctrl+F", 10014}}));
+                                                                         {"Ctrl+F", 10014},
+                                                                         {"Ctrl+Left", 10012},
+                                                                         {"Ctrl+Right", 10010},
+                                                                         {"Alt+1", 10018},
+                                                                         {"Alt+2", 10019},
+                                                                         {"Alt+3", 10020},
+                                                                         {"Alt+4", 10021},
+                                                                         {"Alt+5", 10030},
+                                                                         {"Alt+6", 11312},
+                                                                         {"Alt+7", 11315},
+                                                                         {"Alt+8", 11318},
+                                                                         {"Ctrl+1", 10026},
+                                                                         {"Ctrl+2", 10027},
+                                                                         {"Ctrl+3", 10028}}));
   for (const platform::Accelerator& key : *table)
     EXPECT_FALSE(QKeySequence::fromString(QString::fromStdString(key.key)).isEmpty()) << key.key;
 }

@@ -78,6 +78,10 @@ enum PaneCommand : platform::UINT {
   kCmdFundamental = 10020,
   kCmdCandleSticks = 10021,
   kCmdCyclePage = 10022,
+  // The history chart's period; the board's keys name them.
+  kCmdDailyChart = 10026,
+  kCmdWeeklyChart = 10027,
+  kCmdMonthlyChart = 10028,
   kCmdQuotes = 10030,
   kCmdTickChart = 11312,
   kCmdTimeSale = 11315,
