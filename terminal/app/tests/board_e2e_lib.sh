@@ -12,11 +12,14 @@ if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 # the system's libraries it loads keep buffers to the end (the libraries'
 # own tests are checked).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for tool in Xvfb openbox xdotool import convert python3; do
+for tool in Xvfb openbox xdotool import convert compare python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool"; exit 77; }
 done
 source "$TOOLS/lib/qel-xvfb.sh"
 
+# This check's grabs of an earlier run go.
+mkdir -p "$OUT"
+rm -f "$OUT/$NAME"-*
 work=$(mktemp -d)
 home=$work/home
 pids=()
@@ -50,7 +53,7 @@ board_home() {
   mkdir -p "$home" "$work/config" "$work/data"
   export QEL_HOME=$home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
   "$FEEDSIM" --write-symbols "$home/SymData" >/dev/null 2>&1 || fail "no symbol database"
-  printf '[HostName]\nHostName=%s\nUserID=DEMO\nPassword=demo\n%s' "$ADDRESS" "${EXTRA_SETTINGS:-}" >"$home/Qel.ini"
+  printf '[HostName]\nHostName=%s\nUserID=DEMO\nPassword=demo\n' "$ADDRESS" >"$home/Qel.ini"
   "$QELPAGE" "$@" 2>"$work/qelpage.log" || fail "no page written"
 }
 
@@ -65,8 +68,7 @@ board_feedsim() {
 }
 feed() { echo "$*" >&5; }
 
-# The virtual display with a window manager, the terminal on it, Ctrl+T and
-# the title waited for until it names the gateway.
+# The virtual display with a window manager and the terminal on it.
 board_start() {
   xvfb_start "$work/xvfb.log" || fail "Xvfb did not start"
   pids+=("$XVFB_PID")
@@ -82,6 +84,7 @@ board_start() {
   sleep 1
   xdotool windowactivate --sync "$QEL_WINDOW" 2>/dev/null || true
 }
+# Ctrl+T, and the title waited for until it names the gateway.
 board_login() {
   qel_key ctrl+t
   qel_wait_title "[Gateway=$ADDRESS " || fail "title: $QEL_TITLE"

@@ -9,7 +9,6 @@
 set -euo pipefail
 TOOLS=$1 QEL=$2 FEEDSIM=$3 QELPAGE=$4 OUT=$5 NAME=chart ADDRESS=127.0.244.93
 source "$(dirname "$0")/board_e2e_lib.sh"
-mkdir -p "$OUT"
 command -v pdftotext >/dev/null || { echo "missing pdftotext"; exit 77; }
 [ -n "${QZ_FTP_FIXTURE:-}" ] || { echo "QZ_FTP_FIXTURE is not set"; exit 1; }
 /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null || { echo "missing pyftpdlib"; exit 77; }

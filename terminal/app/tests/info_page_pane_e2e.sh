@@ -9,7 +9,6 @@
 set -euo pipefail
 TOOLS=$1 QEL=$2 FEEDSIM=$3 QELPAGE=$4 OUT=$5 NAME=info-page ADDRESS=127.0.244.92
 source "$(dirname "$0")/board_e2e_lib.sh"
-mkdir -p "$OUT"
 command -v pdftotext >/dev/null || { echo "missing pdftotext"; exit 77; }
 # The page's colours in the default scheme: the related stocks' title red,
 # the ask brokers green, a flash red.

@@ -7,7 +7,6 @@
 set -euo pipefail
 TOOLS=$1 QEL=$2 FEEDSIM=$3 QELPAGE=$4 OUT=$5 NAME=quote-pane ADDRESS=127.0.244.91
 source "$(dirname "$0")/board_e2e_lib.sh"
-mkdir -p "$OUT"
 # Last colours of the default scheme: rising red, falling green, steady teal.
 up=ff0000 down=008000 steady=008080
 
