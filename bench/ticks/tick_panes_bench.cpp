@@ -2,7 +2,9 @@
 // of the day held, against a full repaint of the same pane in the same run.
 // "vs_full_repaint" is the trade's time divided by the repaint's. The
 // time-and-sales pane draws new lines alone and repaints only when its full
-// window moves a column on; the histogram draws the bars the trade touched.
+// window moves a column on; the histogram draws the bars the trade touched;
+// the tick chart draws the new segment and volume bar, and paints whole only
+// when its window of 330 records starts again (one trade in 20).
 
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <memory>
 
 #include "qelboardhistogram/pvh_pane.h"
+#include "qelboardintraday/pv_pane.h"
 #include "qelboardtimesale/ts_pane.h"
 #include "qelpanetest/pane_test_host.h"
 
@@ -28,6 +31,7 @@ struct Board {
   explicit Board(int mode) {
     RegisterTimeSalePane();
     RegisterHistogramPane();
+    RegisterPriceVolumePane();
     store.AddQuote("0005", "BENCH", 2);
     const std::int32_t open = LocalTime(9, 0);
     SendSnapshot("0005", open, 10000, 10000);
@@ -71,7 +75,9 @@ void RunRounds(benchmark::State& state, int mode) {
 void BM_TimeSaleTrade(benchmark::State& state) { RunRounds(state, qel::kTimeSalesMode); }
 void BM_HistogramTrade(benchmark::State& state) { RunRounds(state, qel::kPriceVolumeHistogramMode); }
 BENCHMARK(BM_TimeSaleTrade)->Unit(benchmark::kMillisecond);
+void BM_IntradayTrade(benchmark::State& state) { RunRounds(state, qel::kPriceVolumeMode); }
 BENCHMARK(BM_HistogramTrade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntradayTrade)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

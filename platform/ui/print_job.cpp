@@ -1,9 +1,11 @@
 #include "platform/print_job.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -133,6 +135,10 @@ PrintResult RunPrintJob(CWnd* window, const std::string& docName, BOOL direct, C
   dc.Attach(dialog->m_pd.hDC);
   client.OnBeginPrinting(&dc, &info);
 
+  // Disabling drops the focus and the status dialog takes the activation:
+  // both go back where they were when the job ends.
+  const QPointer<QWidget> focus = QApplication::focusWidget();
+  const QPointer<QWidget> active = QApplication::activeWindow();
   if (widget) widget->setEnabled(false);
   SetPrintUserAbort(FALSE);
   auto status = std::make_unique<PrintStatusDialog>(widget, doc.lpszDocName, dialog->GetDeviceName(), port);
@@ -143,6 +149,8 @@ PrintResult RunPrintJob(CWnd* window, const std::string& docName, BOOL direct, C
     client.OnEndPrinting(&dc, &info);
     status.reset();
     dc.Detach();
+    if (active && active->isVisible()) active->activateWindow();
+    if (focus && focus->isVisible() && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
   };
 
   if (dc.StartDoc(doc) <= 0) {

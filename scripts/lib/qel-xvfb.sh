@@ -48,3 +48,25 @@ qel_wait_title() {
 
 # A PNG of the whole screen.
 screen_png() { DISPLAY=$DISPLAY_NUMBER import -window root "$1"; }
+
+# For the checks that export DISPLAY themselves (a window manager on it).
+# Starts the terminal $1 with its output in $2 and the session bus library's
+# one lasting buffer left out of the leak check: sets QEL_PID.
+qel_start() {
+  printf 'leak:libdbus-1.so\n' >"$2.lsan.supp"
+  LSAN_OPTIONS="suppressions=$2.lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$1" >"$2" 2>&1 &
+  QEL_PID=$!
+}
+
+# Runs the command every 0.1 s until it succeeds, at most $1 times.
+qel_wait_for() {
+  local tries=$1
+  shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# The terminal's visible main window by its class: sets QEL_WINDOW.
+qel_visible_window() {
+  QEL_WINDOW=$(xdotool search --onlyvisible --class Qel 2>/dev/null | head -1) && [ -n "$QEL_WINDOW" ]
+}

@@ -27,7 +27,12 @@
 #include "qelres/strings.h"
 #include "qelapp/board_frame_host.h"
 #include "qelbars/frame_bars.h"
+#include "qelbars/bar_ids.h"
 #include "qelbars/html_tool_bar.h"
+#include "qelbars/port_tool_bar.h"
+#include "qelpickers/symbol_combo_box.h"
+#include "qelportfolio/port_status_bar.h"
+#include "qelweb/html_status_bar.h"
 #include "qelapp/terminal_app.h"
 #include "qelres/strings.h"
 #include "qelshellcore/settings.h"
@@ -133,8 +138,17 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   m_bSmallScreen = ScreenSize().cx < 800;
+  // The portfolio's filter box lists symbols by code and name.
+  qelbars::CPortToolBar::SetSymbolBoxFactory([](QWidget* parent) { return new qel::CSymbolComboBox(parent); });
   m_bars = std::make_unique<qelbars::CFrameBars>();
   if (!m_bars->Create(this)) return -1;
+  auto web = std::make_unique<CHtmlStatusBar>();
+  if (!web->Create(this, qelbars::IDW_WEB_STATUS_BAR)) return -1;
+  qelweb::SetWebStatusBar(web.get());
+  m_bars->AdoptStatusBar(2, std::move(web));
+  auto port = std::make_unique<qel::CPortStatusBar>();
+  if (!port->Create(this, qelbars::IDW_PORT_STATUS_BAR)) return -1;
+  m_bars->AdoptStatusBar(1, std::move(port));
   m_boardHost = std::make_unique<CMainFrameBoardHost>(*this);
   qelboard::SetBoardFrameHost(m_boardHost.get());
   if (!m_pHistory->Start(GetSafeHwnd(), JoinPath(GetProgramFolder(), qel::kHistDataFolder), qel::WM_HISTDATAREADY))
@@ -175,6 +189,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const LRESULT result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
       if (qel::GetSessionHost() == this) qel::SetSessionHost(nullptr);
       if (qelboard::GetBoardFrameHost() == m_boardHost.get()) qelboard::SetBoardFrameHost(nullptr);
+      if (qelweb::GetWebStatusBar() == GetWebStatusBar()) qelweb::SetWebStatusBar(nullptr);
       if (qel::GetHistDataManager() == m_pHistory.get()) qel::SetHistDataManager(nullptr);
       KillTimer(GetSafeHwnd(), kIndicatorTimer);
       KillTimer(GetSafeHwnd(), kTitleTimer);
@@ -291,8 +306,23 @@ void CMainFrame::GetMessageString(UINT id, std::string& message) const {
 }
 
 CWnd* CMainFrame::GetMessageBar() {
-  // The portfolio and web status bars come with their documents; mode 0 has none.
-  return nullptr;
+  // The board's status bar is all ticker: mode 0 shows no messages.
+  if (!m_bars || m_nMode == 0) return nullptr;
+  CControlBar* bar = m_bars->GetModeStatusBar(m_nMode);
+  return bar && bar->GetSafeHwnd() ? bar : nullptr;
+}
+
+CHtmlStatusBar* CMainFrame::GetWebStatusBar() const {
+  return m_bars ? dynamic_cast<CHtmlStatusBar*>(m_bars->GetModeStatusBar(2)) : nullptr;
+}
+
+qel::CPortStatusBar* CMainFrame::GetPortStatusBar() const {
+  return m_bars ? dynamic_cast<qel::CPortStatusBar*>(m_bars->GetModeStatusBar(1)) : nullptr;
+}
+
+QComboBox* CMainFrame::GetPortSymbolBox() const {
+  qelbars::CPortToolBar* bar = m_bars ? m_bars->GetPortBar() : nullptr;
+  return bar ? bar->GetSymbolBox() : nullptr;
 }
 
 BOOL CMainFrame::SetMode(int mode, BOOL redraw) {

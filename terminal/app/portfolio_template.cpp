@@ -1,6 +1,7 @@
 #include "qelapp/portfolio_template.h"
 
 #include "platform/doc_template.h"
+#include "platform/menu_resources.h"
 #include "qelapp/app_doc_manager.h"
 #include "qelapp/child_frame.h"
 #include "qelapp/main_frame.h"
@@ -16,6 +17,8 @@ constexpr int kPortfolioMode = 1;
 
 void AddPortfolioTemplate(CAppDocManager& manager) {
   if (manager.GetTemplateAt(kPortfolioTemplate)) return;  // one of its own is there already
+  // Ins, Del and Enter are the transaction view's own keys; printing is the template's.
+  platform::RegisterAccelerators(nullptr, kPortfolioResource, {{"Ctrl+P", qel::ID_PORT_PRINT}});
   manager.AddDocTemplateAt(kPortfolioTemplate,
                            new platform::CMultiDocTemplate(kPortfolioResource, &qel::CPortDoc::kRuntimeClass,
                                                            &CChildFrame::kRuntimeClass, &qel::CPortView::kRuntimeClass));
@@ -26,7 +29,11 @@ void ShowPortfolioMode(CAppDocManager& manager) {
   if (!portfolio) return;
   for (platform::CDocument* document : portfolio->GetDocuments())
     if (auto* doc = dynamic_cast<qel::CPortDoc*>(document))
-      if (qel::CPortView* view = doc->GetPortView()) CMainFrame::SetModeView(kPortfolioMode, view);
+      if (qel::CPortView* view = doc->GetPortView()) {
+        CMainFrame::SetModeView(kPortfolioMode, view);
+        // The tool bar's filter box lists the held symbols and filters the views.
+        if (CMainFrame* frame = GetMainFrame()) doc->SetSymbolBox(frame->GetPortSymbolBox());
+      }
 }
 
 }  // namespace qelapp

@@ -26,6 +26,7 @@
 #include "platform/command_ids.h"
 #include "qelboardchart/chart_pane.h"
 #include "qelboardhistogram/pvh_pane.h"
+#include "qelboardintraday/pv_pane.h"
 #include "qelboardinfopage/info_page_pane.h"
 #include "qelboardnews/news_pane.h"
 #include "qelboardquote/quote_pane.h"
@@ -99,6 +100,7 @@ void CTerminalApp::RegisterPaneKinds() {
   RegisterQuotePane();
   RegisterTimeSalePane();
   RegisterHistogramPane();
+  RegisterPriceVolumePane();
 }
 
 void CTerminalApp::OnAppAbout() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <cstring>
 
+#include "platform/control_bar.h"
 #include "platform/frame_wnd.h"
 #include "platform/screen.h"
 #include "qelbars/bar_ids.h"
@@ -94,11 +95,28 @@ bool CFrameBars::Create(CFrameWnd* frame) {
 }
 
 void CFrameBars::ShowMode(int mode) {
+  m_mode = mode;
   if (m_bars->board) m_bars->board->setVisible(mode == 0);
   if (m_bars->pane) m_bars->pane->setVisible(mode == 0);
   if (m_bars->web) m_bars->web->setVisible(mode == 2);
   if (m_bars->port) m_bars->port->setVisible(mode == 1);
-  if (m_statusBar && m_frame) m_frame->ShowControlBar(m_statusBar.get(), mode == 0, FALSE);
+  if (!m_frame) return;
+  // The old mode's bar goes before the new one shows, so the layout never
+  // holds two status bars.
+  for (int each = 0; each < 3; ++each)
+    if (CControlBar* bar = GetModeStatusBar(each); bar && each != mode) m_frame->ShowControlBar(bar, FALSE, FALSE);
+  if (CControlBar* bar = GetModeStatusBar(mode)) m_frame->ShowControlBar(bar, TRUE, FALSE);
+}
+
+void CFrameBars::AdoptStatusBar(int mode, std::unique_ptr<CControlBar> bar) {
+  if (mode < 1 || mode > 2) return;
+  m_modeStatus[mode - 1] = std::move(bar);
+  if (m_modeStatus[mode - 1] && m_frame) m_frame->ShowControlBar(m_modeStatus[mode - 1].get(), mode == m_mode, FALSE);
+}
+
+CControlBar* CFrameBars::GetModeStatusBar(int mode) const {
+  if (mode == 0) return m_statusBar.get();
+  return mode == 1 || mode == 2 ? m_modeStatus[mode - 1].get() : nullptr;
 }
 
 CWQToolBar* CFrameBars::GetBoardBar() const { return m_bars->board; }

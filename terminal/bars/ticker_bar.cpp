@@ -48,7 +48,8 @@ BOOL CTickerBar::Create(QWidget* parent, UINT id) {
 void CTickerBar::Relayout() {
   m_screenWidth = ScreenSize().cx;
   m_row1First = m_row2First = 0;
-  m_row1Count = m_row2Count = m_screenWidth < 800 ? 4 : 6;
+  m_screenCount = m_screenWidth < 800 ? 4 : 6;
+  m_row1Count = m_row2Count = m_screenCount;
   CalcItemWidths();
 }
 
@@ -58,6 +59,12 @@ void CTickerBar::CalcItemWidths() {
   const QString rate = QString::fromUtf8(exact800 ? "馬克 9.9999/99克" : "馬克 9.9999/99克克克");
   const QString price = QString::fromUtf8(exact800 ? "馬克 S9999.99(+99.99)(99.99)" : "馬克 S9999.99(+99.99)克克克");
   const int sample = std::max(metrics.horizontalAdvance(rate), metrics.horizontalAdvance(price)) - 10;
+  // The counts are the screen's; a bar narrower than the screen (a window
+  // that is not maximised) shows the whole cells that fit, so that paging
+  // still brings every item into view.
+  m_row1Count = m_row2Count = m_screenCount;
+  if (width() > 0 && width() < m_screenWidth && sample > 0)
+    m_row1Count = m_row2Count = std::clamp(width() / sample, 1, m_screenCount);
   m_itemWidth = std::max(sample, m_row1Count > 0 ? width() / m_row1Count : 0);
 }
 

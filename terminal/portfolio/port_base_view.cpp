@@ -64,6 +64,17 @@ void CPortBaseView::FitColumns() {
   }
 }
 
+void CPortBaseView::WidenColumnsFor(int row) {
+  CListCtrl& list = GetListCtrl();
+  if (row < 0 || row >= list.GetItemCount()) return;
+  const QFontMetrics metrics(list.font());
+  const int pad = metrics.horizontalAdvance(QStringLiteral("xx"));
+  for (int column = 0; column < list.GetColumnCount(); ++column) {
+    const int width = metrics.horizontalAdvance(QString::fromStdString(list.GetItemText(row, column))) + pad;
+    if (width > list.GetColumnWidth(column)) list.SetColumnWidth(column, width);
+  }
+}
+
 BOOL CPortBaseView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
   if (CQZListViewEx::OnCmdMsg(id, code, cmdUI, probe)) return TRUE;
   // The two views offer each other what they do not handle, never back.

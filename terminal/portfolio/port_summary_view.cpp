@@ -103,6 +103,7 @@ LRESULT CPortSummaryView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (!holding->SameCode(notice->symbol->code)) continue;
         holding->Recalc();
         RecalcTotals();
+        WidenColumnsFor(row);
         RECT rect;
         if (list.GetItemRect(row, &rect, LVIR_BOUNDS))
           list.GetRowArea()->update(QRect(rect.left, rect.top, list.GetRowArea()->width(), rect.Height()));

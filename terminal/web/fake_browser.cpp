@@ -25,7 +25,10 @@ void CFakeBrowser::Arrive() {
     m_events.commandState(kCommandBack, m_current > 0);
     m_events.commandState(kCommandForward, m_current + 1 < m_history.size());
   }
-  if (m_events.progress) m_events.progress(100, 100);
+  if (m_events.progress) {
+    m_events.progress(100, 100);
+    m_events.progress(-1, 100);  // the load is over, as the engine reports it
+  }
   if (m_events.navigateComplete) m_events.navigateComplete(m_history.value(m_current));
 }
 

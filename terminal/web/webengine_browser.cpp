@@ -48,6 +48,8 @@ class WebEngineBrowser final : public IBrowser {
       if (m_events.progress) m_events.progress(percent, 100);
     });
     QObject::connect(page, &QWebEnginePage::loadFinished, m_view, [this](bool) {
+      // A load's end empties the bar: the last report is no progress at all.
+      if (m_events.progress) m_events.progress(-1, 100);
       if (m_events.navigateComplete) m_events.navigateComplete(m_view->url().toString());
     });
     WatchAction(QWebEnginePage::Forward, kCommandForward);

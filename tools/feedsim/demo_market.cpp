@@ -64,6 +64,14 @@ constexpr std::array<Fixed, 15> kOthers = {{
     {"BADH", "HKSE", 3, 3, 5670, 1000, "壞資料"},
 }};
 
+// Taiwan stocks: two decimals, lots of 1000, limits 10 % either way.
+constexpr std::array<Fixed, 4> kTaiwanStocks = {{
+    {"2330", "TWSE", 3, 2, 58500, 1000, "台灣晶圓"},
+    {"2317", "TWSE", 3, 2, 10450, 1000, "鴻海精密"},
+    {"2603", "TWSE", 3, 2, 4125, 1000, "長榮海運"},
+    {"2884", "TWSE", 3, 2, 1890, 1000, "玉山金控"},
+}};
+
 std::string Row(const char* format, auto... values) {
   char text[256];
   std::snprintf(text, sizeof text, format, values...);
@@ -165,7 +173,8 @@ Scenario DemoScenario(std::uint32_t seed) {
   scenario.users = {{"DEMO", "demo", '0'}, {"GUEST", "guest", '0'}, {"EXPIRED", "demo", '3'}, {"BROKEN", "demo", '4'}};
   scenario.exchanges = {{"HKSE", Padded(ToBig5("香港聯合交易所"), 32)},
                         {"HKFE", Padded(ToBig5("香港期貨交易所"), 32)},
-                        {"WRLD", Padded(ToBig5("環球指數"), 32)}};
+                        {"WRLD", Padded(ToBig5("環球指數"), 32)},
+                        {"TWSE", Padded(ToBig5("臺灣證券交易所"), 32)}};
   scenario.pageGroups = {{"BRKR", Padded(ToBig5("經紀排位"), 32)},
                          {"NEWS", Padded(ToBig5("市場新聞"), 32)},
                          {"FUTR", Padded(ToBig5("期貨資料"), 32)}};
@@ -199,6 +208,14 @@ Scenario DemoScenario(std::uint32_t seed) {
   for (const Fixed& other : kOthers) {
     scenario.quotes.push_back({Padded(other.code, 4), Padded(other.exchange, 4), other.kind, other.decimals,
                                other.previousClose, other.lot, Padded(ToBig5(other.name), 32)});
+  }
+
+  // Last, so that the quotes before them draw what they always drew.
+  for (const Fixed& stock : kTaiwanStocks) {
+    QuoteDef quote{Padded(stock.code, 4), Padded(stock.exchange, 4), stock.kind, stock.decimals,
+                   stock.previousClose, stock.lot, Padded(ToBig5(stock.name), 32)};
+    SetDailyLimits(quote, kPriceLimit);
+    scenario.quotes.push_back(quote);
   }
 
   scenario.quotes.front().historyDays = 30 * 261;  // 30 years of daily bars

@@ -28,13 +28,14 @@ int MaxSteps(const QuoteDef& quote) {
 
 Market::Market(const Scenario& scenario, std::uint32_t seed, std::int32_t now)
     : m_scenario(scenario), m_random(seed), m_states(scenario.quotes.size()), m_time(now - now % 60) {
-  for (std::size_t i = 0; i < m_states.size(); ++i) MakeHistory(i, m_time);
+  for (std::size_t i = 0; i < m_states.size(); ++i) MakeHistory(i, m_time, scenario.quotes[i].tickCount);
 }
 
 std::int32_t Market::Walk(std::size_t quote, std::int32_t price, int maxSteps) {
   const QuoteDef& def = m_scenario.quotes[quote];
   const auto steps = static_cast<std::int32_t>(m_random.Between(-maxSteps, maxSteps));
   const std::int32_t moved = OnGrid(def, price + steps * TickSize(def, price));
+  if (def.lowerLimit > 0 && def.upperLimit >= def.lowerLimit) return std::clamp(moved, def.lowerLimit, def.upperLimit);
   const auto limit = static_cast<std::int32_t>(std::lround(def.previousClose * kPriceLimit));
   const std::int32_t lo = OnGrid(def, std::max(1, def.previousClose - limit));
   const std::int32_t hi = OnGrid(def, def.previousClose + limit);
@@ -48,10 +49,10 @@ std::int32_t Market::TradeVolume(std::size_t quote) {
   return static_cast<std::int32_t>(1 + m_random.Below(30));
 }
 
-void Market::ApplyTrade(std::size_t quote, std::int32_t price, std::int32_t volume) {
+void Market::ApplyTrade(std::size_t quote, std::int32_t price, std::int32_t volume, bool judged) {
   QuoteState& s = m_states[quote];
   const bool pair = IsQuotedPair(m_scenario.quotes[quote].kind);
-  const std::uint8_t flag = pair ? 0 : TradeFlag(price, s.bid, s.ask);
+  const std::uint8_t flag = pair || !judged ? 0 : TradeFlag(price, s.bid, s.ask);
   s.last = price;
   if (s.open == 0) s.open = price;
   s.high = std::max(s.high, price);
@@ -69,14 +70,24 @@ void Market::ApplyTrade(std::size_t quote, std::int32_t price, std::int32_t volu
   s.ticks.push_back({m_time, price, volume, flag});
 }
 
-void Market::MakeHistory(std::size_t quote, std::int32_t now) {
+void Market::MakeHistory(std::size_t quote, std::int32_t now, int wanted) {
   const QuoteDef& def = m_scenario.quotes[quote];
   QuoteState& s = m_states[quote];
+  s = QuoteState{};
   s.previousClose = def.previousClose;
+  s.upperLimit = def.upperLimit;
+  s.lowerLimit = def.lowerLimit;
   s.previousTotalVolume = static_cast<std::int32_t>(m_random.Between(10, 2000)) * def.lot;
   if (def.kind == 4) s.openInterest = static_cast<std::int32_t>(m_random.Between(20000, 120000));
   const bool pair = IsQuotedPair(def.kind);
-  const int count = static_cast<int>(pair ? m_random.Between(30, 80) : m_random.Between(60, 160));
+  const int count = wanted >= 0 ? std::min(wanted, kMaxHistoryTicks)
+                                : static_cast<int>(pair ? m_random.Between(30, 80) : m_random.Between(60, 160));
+  if (count == 0 && def.kind != 2) {
+    // Not traded yet: a book around the previous close, so that the live
+    // stream has prices to trade at.
+    s.bid = OnGrid(def, def.previousClose);
+    s.ask = s.bid + (pair ? 10 : TickSize(def, s.bid));
+  }
   const std::int32_t first = now - 180 * 60;
   std::int32_t price = def.previousClose;
   for (int i = 0; i < count; ++i) {
@@ -132,7 +143,8 @@ std::vector<Update> Market::Step(std::size_t quote) {
   // against the same bid and ask.
   if (m_random.Chance(0.5)) {
     s.bid = Walk(quote, s.bid, MaxSteps(def));
-    s.ask = s.bid + TickSize(def, s.bid) * static_cast<std::int32_t>(m_random.Chance(0.8) ? 1 : 2);
+    // On the grid also where the step widens above the bid.
+    s.ask = OnGridUp(def, s.bid + TickSize(def, s.bid) * static_cast<std::int32_t>(m_random.Chance(0.8) ? 1 : 2));
   }
   s.bidQuantity = std::max(def.lot, s.bidQuantity + def.lot * static_cast<std::int32_t>(m_random.Between(-20, 20)));
   s.askQuantity = std::max(def.lot, s.askQuantity + def.lot * static_cast<std::int32_t>(m_random.Between(-20, 20)));
@@ -148,6 +160,40 @@ std::vector<Update> Market::Step(std::size_t quote) {
     }
   }
   return updates;
+}
+
+std::vector<Update> Market::Trade(std::size_t quote, std::int32_t price, std::int32_t volume, std::uint8_t side) {
+  const QuoteDef& def = m_scenario.quotes[quote];
+  QuoteState& s = m_states[quote];
+  std::vector<Update> updates;
+  if (IsQuotedPair(def.kind)) {
+    // A quoted pair trades nothing: the price is its new bid.
+    s.bid = price;
+    s.ask = std::max(s.ask, price + 1);
+    ApplyTrade(quote, price, 1);
+    updates.push_back({UpdateKind::kPair, quote, {s.bid, s.ask, 0, 0}, kContributors[0]});
+    return updates;
+  }
+  if (def.kind != 2 && (side == 1 || side == 2)) {
+    const std::int32_t tick = TickSize(def, price);
+    s.bid = side == 1 ? price : std::max(0, price - tick);
+    s.ask = side == 1 ? price + tick : price;
+    if (s.bidQuantity == 0) s.bidQuantity = def.lot;
+    if (s.askQuantity == 0) s.askQuantity = def.lot;
+    updates.push_back(QuoteUpdate(quote));
+  }
+  const std::int32_t high = s.high, low = s.low;
+  // A terminal judges a trade against the book sent since the trade before;
+  // without a book update this one lies at neither side.
+  ApplyTrade(quote, price, volume, !updates.empty() || def.kind == 2);
+  updates.push_back({UpdateKind::kTrade, quote, {s.last, s.tradeVolume, 0, 0}, {}});
+  if (s.high != high || s.low != low) updates.push_back({UpdateKind::kHighLow, quote, {s.high, s.low, 0, 0}, {}});
+  return updates;
+}
+
+void Market::Retick(std::size_t quote, int count) {
+  const std::int32_t now = m_time;
+  MakeHistory(quote, now, std::max(0, count));
 }
 
 Update Market::ProbeTrade(std::size_t quote) {

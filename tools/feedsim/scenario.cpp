@@ -179,6 +179,26 @@ std::optional<Scenario> ParseScenario(std::string_view text, std::string* error)
                                                       [&](const TemplateDef& t) { return SameCode(t.id, w[1]); });
       if (!page || !known) return fail("page-template PAGE TEMPLATE, after both");
       page->templateId = Padded(w[1], 4);
+    } else if (keyword == "ticks" || keyword == "limits") {
+      const bool ticks = keyword == "ticks";
+      const auto w = Words(rest, ticks ? 2 : 3, &rest);
+      QuoteDef* quote = nullptr;
+      for (QuoteDef& candidate : scenario.quotes) {
+        if (!w.empty() && SameCode(candidate.code, w[0])) quote = &candidate;
+      }
+      if (ticks) {
+        int count = -1;
+        if (!quote || w.size() != 2 || !rest.empty() || !WholeNumber(w[1], count) || count < 0 || count > kMaxHistoryTicks)
+          return fail("ticks CODE N, after the quote, N from 0 to " + std::to_string(kMaxHistoryTicks));
+        quote->tickCount = count;
+      } else {
+        std::int32_t upper = 0, lower = 0;
+        if (!quote || w.size() != 3 || !rest.empty() || !WholeNumber(w[1], upper) || !WholeNumber(w[2], lower) ||
+            lower <= 0 || upper < lower)
+          return fail("limits CODE UPPER LOWER, after the quote, 0 < LOWER <= UPPER");
+        quote->upperLimit = upper;
+        quote->lowerLimit = lower;
+      }
     } else if (keyword == "history") {
       scenario.historyPath = std::string(rest);
     } else if (keyword == "symbols") {

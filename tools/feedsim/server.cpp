@@ -85,6 +85,7 @@ constexpr FaultWord kFaultWords[] = {
     {"text", Fault::kText},          {"login-reply", Fault::kLoginReply},
     {"close", Fault::kClose},        {"pause", Fault::kPause},        {"resume", Fault::kResume},
     {"page-row", Fault::kPageRow},   {"page-clear", Fault::kPageClear},
+    {"trade", Fault::kTrade},        {"clock", Fault::kClock},        {"retick", Fault::kRetick},
 };
 
 }  // namespace
@@ -271,7 +272,7 @@ void Server::Serve(std::int64_t nowMs) {
   ApplyCommands();
   AcceptAll();
   ServeGateways();
-  const std::int32_t minute = WallMinute();
+  const std::int32_t minute = ServerMinute();
   if (minute > m_market->Time()) {
     m_market->SetTime(minute);
     for (const auto& feed : m_feeds) feed->session->OnMinute(minute);
@@ -283,6 +284,28 @@ void Server::Serve(std::int64_t nowMs) {
     if (feed->session->Closing() && feed->sent >= feed->session->Output().size()) feed->dead = true;
   }
   std::erase_if(m_feeds, [](const auto& feed) { return feed->dead; });
+}
+
+std::int32_t Server::ServerMinute() const {
+  const std::int64_t seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(platform::Now().time_since_epoch()).count() + m_clockOffset;
+  return static_cast<std::int32_t>(seconds - seconds % 60);
+}
+
+void Server::ApplyMarketCommand(Fault fault, const MarketCommand& command) {
+  if (fault == Fault::kTrade) {
+    for (const Update& update : m_market->Trade(command.quote, command.price, command.volume, command.side))
+      Broadcast(update);
+    return;
+  }
+  if (fault == Fault::kClock) {
+    m_clockOffset += command.seconds;
+    m_market->SetTime(std::max(m_market->Time(), ServerMinute()));
+    for (const auto& feed : m_feeds) feed->session->OnMinute(m_market->Time());
+    return;
+  }
+  m_market->Retick(command.quote, command.count);
+  for (const auto& feed : m_feeds) feed->session->OnRetick(command.quote);
 }
 
 void Server::AcceptAll() {
@@ -497,6 +520,16 @@ void Server::ApplyCommands() {
         for (std::size_t i = 0; i < count && !quotes.empty(); ++i) {
           for (const Update& update : m_market->Step(quotes[i % quotes.size()])) Broadcast(update);
         }
+        break;
+      }
+      case Fault::kTrade:
+      case Fault::kClock:
+      case Fault::kRetick: {
+        const std::optional<MarketCommand> command = ParseMarketCommand(fault, argument, m_scenario);
+        if (command)
+          ApplyMarketCommand(fault, *command);
+        else if (m_options.log)
+          m_options.log("command refused: " + std::string(FaultName(fault)) + " " + argument);
         break;
       }
       case Fault::kPageRow:

@@ -94,7 +94,12 @@ void Session::Handle(const Request& request) {
         if (quote == nullptr) continue;
         const auto index = static_cast<std::size_t>(quote - scenario.quotes.data());
         if (request.kind == 'T') {
-          if (entry.sign == '+') SendTicks(index);
+          if (entry.sign == '+') {
+            m_tickQuotes.insert(index);
+            SendTicks(index);
+          } else {
+            m_tickQuotes.erase(index);
+          }
         } else if (entry.sign == '+') {
           m_quotes.insert(index);
           SendSnapshot(index);
@@ -235,6 +240,12 @@ void Session::OnUpdate(const Update& update) {
   if (m_pages.empty()) return;
   const std::optional<PageText> change = StockPageChange(m_market.GetScenario(), update, m_market.State(update.quote));
   if (change && PageSubscribed(change->id, 0)) SendPageText(change->id, change->row, change->column, change->text);
+}
+
+void Session::OnRetick(std::size_t quote) {
+  if (m_state != State::kLoggedIn) return;
+  if (Subscribed(quote)) SendSnapshot(quote);
+  if (Subscribed(quote) || TicksAsked(quote)) SendTicks(quote);
 }
 
 std::vector<std::size_t> Session::PageQuotes() const {

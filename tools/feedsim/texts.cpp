@@ -28,9 +28,9 @@ std::string SnapshotText(const QuoteState& s, std::int32_t time) {
   const std::int32_t previous = s.ticks.size() >= 2 ? s.ticks[s.ticks.size() - 2].price : 0;
   char text[512];
   std::snprintf(text, sizeof text,
-                "%s %d %d %d %d %d %d %d %d 0 0 %d %d %d %d %d %d %d %d %d %.0f 0",
+                "%s %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %.0f 0",
                 LocalText(time, "%y%m%d%H%M").c_str(), s.last, previous, s.bid, s.ask, s.open, s.high, s.low,
-                s.previousClose, s.tradeVolume, s.totalVolume, s.openInterest, s.bidQuantity, s.askQuantity,
+                s.previousClose, s.upperLimit, s.lowerLimit, s.tradeVolume, s.totalVolume, s.openInterest, s.bidQuantity, s.askQuantity,
                 s.volumeAtBid, s.volumeAtAsk, s.previousTotalVolume, s.totalVolume, s.turnover);
   return text;
 }

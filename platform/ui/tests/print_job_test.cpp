@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -300,6 +301,30 @@ TEST(PrintJob, CancelDuringAPageAbortsAfterItAndEndsPrinting) {
   EXPECT_TRUE(owner.isEnabled());
   EXPECT_TRUE(GetPrintUserAbort());
   EXPECT_FALSE(QFileInfo::exists(pdf)) << "an aborted job leaves no half a document";
+}
+
+TEST(PrintJob, TheFocusAndTheActiveWindowComeBackAfterTheJob) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("focus.pdf");
+  const qztest::ScopedEnv unattended(kPrintToPdfVariable, pdf.toStdString());
+  QWidget owner;
+  auto* field = new QPushButton("field", &owner);
+  owner.show();
+  owner.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  field->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  CWnd window;
+  ASSERT_TRUE(window.Attach(HandleOf(&owner)));
+  LoggingClient client;
+  bool lost = false;
+  client.m_onPrint = [&](CPrintInfo*) { lost = QApplication::focusWidget() != field; };
+  ASSERT_EQ(RunPrintJob(&window, "focus", FALSE, client), PrintResult::kPrinted);
+  EXPECT_TRUE(lost) << "the disabled window held no focus meanwhile";
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &owner);
+  EXPECT_EQ(QApplication::focusWidget(), field) << "the keys go where they went before";
+  window.Detach();
 }
 
 TEST(PrintJob, UnwritableFileShowsTheStartMessageAfterCleaningUp) {

@@ -108,6 +108,11 @@ LRESULT TestMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     m_markerAfter = static_cast<int>(m_framesPerNotify.size());
     return 0;
   }
+  if (message == WM_COMMAND) {
+    const UINT id = LOWORD(wParam);
+    m_commands.push_back(id);
+    if (m_holdCommand && m_holdCommand(id)) return 0;
+  }
   if (message != WM_CONNNOTIFY || (lParam & 0xFFFF) != 2) return CMainFrame::WindowProc(message, wParam, lParam);
   QZFrameStatistics before{}, after{};
   qzfmQueryStatisticInfo(&before);

@@ -54,6 +54,9 @@ class TestMainFrame : public qelapp::CMainFrame {
   qel::CPageData* m_page = nullptr;
   std::vector<std::string> m_boardNotices;  // "page B0010", "quote 0001"
   std::vector<unsigned> m_framesPerNotify;
+  // Every command the frame was sent, in order; those the filter takes do nothing.
+  std::vector<platform::UINT> m_commands;
+  std::function<bool(platform::UINT id)> m_holdCommand;
   bool m_postMarker = false;
   int m_markerAfter = -1;  // notifications handled before the marker
 };

@@ -3,7 +3,7 @@
 # panes asked for, the feed simulator on the check's own address reading
 # commands from a pipe, the real terminal on a virtual display with a window
 # manager, and what checks the screen. Sourced; needs TOOLS, QEL, FEEDSIM,
-# QELPAGE, ADDRESS and OUT (the folder the PNGs are kept in) set.
+# SEED (seed_board_page), ADDRESS and OUT (the folder the PNGs are kept in) set.
 # Every process started is ended by its PID on exit.
 
 # The embedded browser's sandbox cannot run as root.
@@ -47,14 +47,15 @@ wait_for() {  # tries of 0.1 s, then the condition as a command
 }
 
 # The program folder: the symbol database, settings naming the host and the
-# demo user, and a page of the panes given (qelpage's arguments).
+# demo user, and a page of the panes given (MODE:CODE, as seed_board_page
+# takes them).
 # The password key lives in the user's configuration folder: its own here.
 board_home() {
   mkdir -p "$home" "$work/config" "$work/data"
   export QEL_HOME=$home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
   "$FEEDSIM" --write-symbols "$home/SymData" >/dev/null 2>&1 || fail "no symbol database"
   printf '[HostName]\nHostName=%s\nUserID=DEMO\nPassword=demo\n' "$ADDRESS" >"$home/Qel.ini"
-  "$QELPAGE" "$@" 2>"$work/qelpage.log" || fail "no page written"
+  "$SEED" "$home" "$@" 2>"$work/seed.log" || fail "no page written"
 }
 
 # The feed simulator on the check's address with the further options given;
@@ -75,10 +76,7 @@ board_start() {
   export DISPLAY=$DISPLAY_NUMBER QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
   openbox >/dev/null 2>&1 &
   pids+=($!)
-  # Under the sanitizers: the session bus library keeps one buffer to the end.
-  printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-  LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$QEL" >"$work/qel.log" 2>&1 &
-  QEL_PID=$!
+  qel_start "$QEL" "$work/qel.log"
   pids+=("$QEL_PID")
   qel_wait_window || fail "no main window"
   sleep 1

@@ -5,9 +5,9 @@
 # download under way and then the chart; Ctrl+2 fetches the weekly bars; a
 # quote without a history file says so; the mouse over the bars draws the
 # cross-hair and shows the bar's values.
-# Usage: chart_pane_e2e.sh TOOLS QEL FEEDSIM QELPAGE OUT
+# Usage: chart_pane_e2e.sh TOOLS QEL FEEDSIM SEED OUT
 set -euo pipefail
-TOOLS=$1 QEL=$2 FEEDSIM=$3 QELPAGE=$4 OUT=$5 NAME=chart ADDRESS=127.0.244.93
+TOOLS=$1 QEL=$2 FEEDSIM=$3 SEED=$4 OUT=$5 NAME=chart ADDRESS=127.0.244.93
 source "$(dirname "$0")/board_e2e_lib.sh"
 command -v pdftotext >/dev/null || { echo "missing pdftotext"; exit 77; }
 [ -n "${QZ_FTP_FIXTURE:-}" ] || { echo "QZ_FTP_FIXTURE is not set"; exit 1; }
@@ -21,7 +21,7 @@ pids+=($!)
 wait_for 100 grep -q listening "$work/ftp.log" || fail "the FTP fixture did not listen"
 ftp=$(sed -n 's/.*listening \([0-9.]*:[0-9]*\).*/\1/p' "$work/ftp.log" | head -1)
 step=home
-board_home chart:0005
+board_home 1:0005
 step=feed
 board_feedsim --rate 0 --ftp "$ftp"
 

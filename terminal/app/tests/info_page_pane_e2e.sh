@@ -5,9 +5,9 @@
 # stock's page and Backward comes back; Ctrl+click on a broker number opens
 # the broker's page; Broker Trace shows the page's second segment, which a
 # pane split in two scrolls by Page Down and End; the pane prints to PDF.
-# Usage: info_page_pane_e2e.sh TOOLS QEL FEEDSIM QELPAGE OUT
+# Usage: info_page_pane_e2e.sh TOOLS QEL FEEDSIM SEED OUT
 set -euo pipefail
-TOOLS=$1 QEL=$2 FEEDSIM=$3 QELPAGE=$4 OUT=$5 NAME=info-page ADDRESS=127.0.244.92
+TOOLS=$1 QEL=$2 FEEDSIM=$3 SEED=$4 OUT=$5 NAME=info-page ADDRESS=127.0.244.92
 source "$(dirname "$0")/board_e2e_lib.sh"
 command -v pdftotext >/dev/null || { echo "missing pdftotext"; exit 77; }
 # The page's colours in the default scheme: the related stocks' title red,
@@ -15,7 +15,7 @@ command -v pdftotext >/dev/null || { echo "missing pdftotext"; exit 77; }
 title=ff0000 ask=008000 flash=ff0000
 
 step=home
-board_home infopage:0001
+board_home 0:0001
 step=feed
 # No live trades: only what the check writes changes the page.
 board_feedsim --rate 0

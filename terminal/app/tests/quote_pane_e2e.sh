@@ -3,15 +3,15 @@
 # board page of one quote pane of the default 16 symbols; after Ctrl+T the
 # live Last texts flash red and green; with the stream paused, three seconds
 # later every Last text is back in its steady colour.
-# Usage: quote_pane_e2e.sh TOOLS QEL FEEDSIM QELPAGE OUT
+# Usage: quote_pane_e2e.sh TOOLS QEL FEEDSIM SEED OUT
 set -euo pipefail
-TOOLS=$1 QEL=$2 FEEDSIM=$3 QELPAGE=$4 OUT=$5 NAME=quote-pane ADDRESS=127.0.244.91
+TOOLS=$1 QEL=$2 FEEDSIM=$3 SEED=$4 OUT=$5 NAME=quote-pane ADDRESS=127.0.244.91
 source "$(dirname "$0")/board_e2e_lib.sh"
 # Last colours of the default scheme: rising red, falling green, steady teal.
 up=ff0000 down=008000 steady=008080
 
 step=home
-board_home quote
+board_home 2:0001
 step=feed
 # Every quote trades a few times a second: each Last flashes on.
 board_feedsim --rate 4

@@ -5,6 +5,7 @@
 # fetched, and the news box is saved as a PNG.
 # Usage: symbol_reload_e2e.sh QEL FEEDSIM FIXTURE OUT.png
 set -euo pipefail
+source "$(dirname "$0")/../../../scripts/lib/qel-xvfb.sh"
 # The embedded browser's sandbox cannot run as root.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 # Under the sanitizers the whole program's exit is not checked for leaks:
@@ -52,17 +53,11 @@ before=$(stat -c %s "$home/folder/SymData/WqSymbol.bdf")
 [ "$before" -lt "$expected" ] || { echo "the installed database is not the smaller"; exit 1; }
 
 export QEL_HOME=$home/folder QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
-# Under the sanitizers: the session bus library keeps one buffer to the end.
-printf 'leak:libdbus-1.so\n' >"$home/lsan.supp"
-LSAN_OPTIONS="suppressions=$home/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$qel" >"$home/qel.log" 2>&1 &
-qel_pid=$!
+qel_start "$qel" "$home/qel.log"
+qel_pid=$QEL_PID
 pids+=($qel_pid)
-wait_for() {  # tries of 0.1 s, then the condition as a command
-  local tries=$1; shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-found() { window=$(xdotool search --onlyvisible --class Qel 2>/dev/null | head -1) && [ -n "$window" ]; }
+wait_for() { qel_wait_for "$@"; }
+found() { qel_visible_window && window=$QEL_WINDOW; }
 box() { xdotool search --onlyvisible --name '^Qel$' 2>/dev/null | head -1 | grep -q .; }
 no_box() { ! box; }
 window=

@@ -103,6 +103,32 @@ TEST_F(TickerTest, PagesSixOrFourItemsARowEveryTwentySeconds) {
   }
 }
 
+TEST_F(TickerTest, ANarrowBarShowsTheWholeCellsThatFitAndPagesThroughEveryItem) {
+  CTickerBar& ticker = Make(1024);
+  m_notices.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_notices));
+  Start();
+  ASSERT_EQ(ticker.VisibleCount(0), 6);
+  // The window is not maximised: its bar is narrower than six cells.
+  ticker.setGeometry(0, 0, 3 * ticker.ItemWidth() + ticker.ItemWidth() / 2, 44);
+  EXPECT_LT(ticker.VisibleCount(0), 6);
+  EXPECT_EQ(ticker.VisibleCount(1), ticker.VisibleCount(0));
+  EXPECT_LE(ticker.VisibleCount(0) * ticker.ItemWidth(), ticker.width()) << "no cell cut at the edge";
+  std::set<int> row1, row2;
+  for (int page = 0; page < 4; ++page) {
+    for (int pos = 0; pos < ticker.VisibleCount(0); ++pos) row1.insert((ticker.FirstItem(0) + pos) % 12);
+    for (int pos = 0; pos < ticker.VisibleCount(1); ++pos) row2.insert((ticker.FirstItem(1) + pos) % 6);
+    Tick();
+  }
+  EXPECT_EQ(row1.size(), 12u) << "every item came into view";
+  EXPECT_EQ(row2.size(), 6u);
+  // The window is widened again: the screen's six cells.
+  ticker.setGeometry(0, 0, 1024, 44);
+  EXPECT_EQ(ticker.VisibleCount(0), 6);
+  EXPECT_EQ(ticker.ItemWidth(), 1024 / 6);
+  Stop();
+}
+
 TEST_F(TickerTest, FormatsRatesPricesVolumesAndThePremium) {
   CTickerBar& ticker = Make(1024);
   Start();

@@ -10,10 +10,10 @@ namespace qel {
 using platform::RECT;
 
 bool LayoutChart(const RECT& client, int titleHeight, int axisHeight, int digitWidth, int indicators,
-                 ChartLayout* layout) {
+                 ChartLayout* layout, int titleLines) {
   const int n = std::clamp(indicators, 0, 2);
   ChartLayout out;
-  out.title = RECT{client.left + 2, client.top, client.right, client.top + 2 * titleHeight + 4};
+  out.title = RECT{client.left + 2, client.top, client.right, client.top + titleLines * titleHeight + 4};
   out.plot = RECT{client.left + digitWidth + 2 + 1, out.title.bottom + axisHeight / 2 + 1,
                   client.right - 8 * digitWidth - 6 - 1, client.bottom - axisHeight / 4 - axisHeight - 4 - 1};
   const int width = out.plot.right - out.plot.left;

@@ -18,6 +18,7 @@
 #include "platform/win_app.h"
 #include "platform/window_dc.h"
 #include "qelboardchart/chart_draw.h"
+#include "qelboardchart/chart_fonts.h"
 #include "qelboardta/ta_draw.h"
 #include "qelhistdata/hist_data_manager.h"
 #include "qelres/strings.h"
@@ -64,17 +65,6 @@ std::string PaneCode(const CPaneData* data) {
   return data ? std::string(data->m_symbol, strnlen(data->m_symbol, CPaneData::kSymbolSize - 1)) : std::string();
 }
 
-// A font of the manager, measured; without one the context's own font.
-QZFontRef FontRefOf(CQZGdiManager* gdi, const QZFontParam& param) {
-  QZFontRef ref{};
-  if (gdi && gdi->GetFontRef(param, &ref)) return ref;
-  const QFontMetrics metrics{QFont()};
-  ref.font = nullptr;
-  ref.height = metrics.height();
-  ref.digitWidth = metrics.horizontalAdvance('0');
-  ref.dbcsWidth = metrics.horizontalAdvance('X');
-  return ref;
-}
 
 // Transparent text in the font.
 void PlainText(CDC* dc, int x, int y, const std::string& text, COLORREF colour, platform::HFONT font) {
@@ -168,17 +158,10 @@ void CChartPane::LoadSymbolInfo() {
 }
 
 void CChartPane::ApplyPageSettings(bool rebuild) {
-  CQZGdiManager* gdi = Gdi();
-  QZFontParam title = BoardFont();
-  QZFontParam axis = BoardFont();
-  int size = 0;
-  if (StepBoardFontSize(title, TRUE, &size)) title.points = size;
-  if (StepBoardFontSize(axis, FALSE, &size)) axis.points = size;
-  QZFontParam bold = axis;
-  bold.style |= kQZFontBold;
-  m_titleFont = FontRefOf(gdi, title);
-  m_axisFont = FontRefOf(gdi, axis);
-  m_boldAxisFont = FontRefOf(gdi, bold);
+  const ChartFonts fonts = BoardChartFonts(Gdi());
+  m_titleFont = fonts.title;
+  m_axisFont = fonts.axis;
+  m_boldAxisFont = fonts.boldAxis;
   LoadSymbolInfo();
   if (const CPaneData* data = GetPaneData()) {
     m_grid = data->m_grid != 0;

@@ -18,7 +18,7 @@ struct Attempt {
 };
 
 Attempt TryScale(const platform::RECT& price, int rows, int rowHeight, std::int64_t highest, std::int64_t lowest,
-                 int numerator, int denominator) {
+                 int numerator, int denominator, std::optional<std::int64_t> fixedBottom) {
   const std::int64_t difference = highest - lowest;
   const std::int64_t span = std::max<std::int64_t>(difference * numerator / denominator, kMinSpan);
   std::int64_t perRow = std::max<std::int64_t>(span / rows, 1);
@@ -28,7 +28,8 @@ Attempt TryScale(const platform::RECT& price, int rows, int rowHeight, std::int6
     extra += rows;
   }
   Attempt attempt;
-  attempt.bottom = static_cast<int>(std::clamp<std::int64_t>(lowest - (extra + 1) / 2, 0, INT32_MAX));
+  attempt.bottom =
+      static_cast<int>(std::clamp<std::int64_t>(fixedBottom ? *fixedBottom : lowest - (extra + 1) / 2, 0, INT32_MAX));
   attempt.valuePerRow = static_cast<int>(std::min<std::int64_t>(perRow, INT32_MAX));
   attempt.scale.Set(price.top, price.bottom, attempt.bottom, attempt.valuePerRow, rowHeight);
   return attempt;
@@ -100,7 +101,7 @@ bool VisiblePriceRange(const CBarSet& bars, int first, int n, const std::vector<
 }
 
 PriceScale ComputePriceScale(const platform::RECT& price, int axisHeight, int highest, int lowest, const CBarSet& bars,
-                             int exchangeClass) {
+                             int exchangeClass, std::optional<int> fixedBottom) {
   PriceScale out;
   out.valid = true;
   out.highest = highest;
@@ -114,9 +115,11 @@ PriceScale ComputePriceScale(const platform::RECT& price, int axisHeight, int hi
   const bool decimal = bars.GetPriceBase() == 10;
   const std::int64_t high = decimal ? bars.FromBarPrice(highest) : highest;
   const std::int64_t low = decimal ? bars.FromBarPrice(lowest) : lowest;
-  Attempt attempt = TryScale(price, out.rows, out.rowHeight, high, low, 5, 4);
+  std::optional<std::int64_t> fixed;
+  if (fixedBottom) fixed = decimal ? bars.FromBarPrice(*fixedBottom) : *fixedBottom;
+  Attempt attempt = TryScale(price, out.rows, out.rowHeight, high, low, 5, 4, fixed);
   if (!InsideByATenth(attempt, price, static_cast<int>(high), static_cast<int>(low)))
-    attempt = TryScale(price, out.rows, out.rowHeight, high, low, 6, 4);
+    attempt = TryScale(price, out.rows, out.rowHeight, high, low, 6, 4, fixed);
   if (decimal) {
     const int topValue = static_cast<int>(std::min<std::int64_t>(std::int64_t{attempt.scale.m_topValue} * 10, INT32_MAX));
     attempt.scale.Set(price.top, price.bottom, bars.ToBarPrice(attempt.bottom), bars.ToBarPrice(attempt.valuePerRow),

@@ -179,3 +179,5 @@ void CModePaneWnd::contextMenuEvent(QContextMenuEvent* event) {
 LRESULT CModePaneWnd::DefWindowProc(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
   return CQZModePaneWnd::DefWindowProc(message, wParam, lParam);
 }
+
+void CModePaneWnd::OnAlertStateChanged(const tagQZIQuoteSymbol*) {}

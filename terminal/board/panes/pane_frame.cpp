@@ -11,7 +11,9 @@
 #include "qelboardcore/pane_symbols.h"
 #include "qelpickers/find_dlg.h"
 #include "qelres/strings.h"
+#include "qelboardpanes/board_hints.h"
 #include "qelshellcore/symbol_index.h"
+#include "tessary/notify.h"
 #include "tessary/tessary.h"
 
 using platform::UINT;
@@ -53,6 +55,7 @@ CPaneFrame::~CPaneFrame() {
 BOOL CPaneFrame::Create() {
   if (!m_pPaneData) return FALSE;  // a board frame stands on its pane's data
   ValidatePaneSymbol();
+  RebuildAlertWatches();
   if (!CQZPaneFrame::Create()) return FALSE;
   if (m_pPaneData->m_symbol[0]) AddHistory(m_pPaneData->m_symbol, m_pPaneData->m_subMode, m_pPaneData->m_mode);
   return TRUE;
@@ -315,7 +318,25 @@ void CPaneFrame::OnFind() {
   m_pFindDialog = nullptr;
 }
 
+void CPaneFrame::RebuildAlertWatches() {
+  if (m_pPaneData) m_alertWatches.Rebuild(m_pPaneData->m_quoteData);
+}
+
+void CPaneFrame::OnBoardUpdate(void* sender, int hint, void* hintObject) {
+  if (hint == qelboard::kHintOptions &&
+      (static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(hintObject)) & qelboard::kOptionSymbolLists))
+    RebuildAlertWatches();
+  auto* pane = dynamic_cast<CModePaneWnd*>(GetPane());
+  if (pane && pane != sender) pane->OnDocUpdate(sender, hint, hintObject);
+}
+
 platform::LRESULT CPaneFrame::DefWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message == WM_QUOTEINSTANT && wParam == QIN_QUOTE && lParam != 0) {
+    // Before the pane's own handling: the watches beep whatever the pane shows.
+    const auto* notify = reinterpret_cast<const tagQZIQuoteNotify*>(lParam);
+    if (notify->symbol != nullptr && notify->mask != 0 && m_alertWatches.Update(notify->symbol))
+      if (auto* pane = dynamic_cast<CModePaneWnd*>(GetPane())) pane->OnAlertStateChanged(notify->symbol);
+  }
   if (message == qel::WM_SYMBOLFOUND) {
     if (m_pFindDialog != nullptr && m_pFindDialog->m_szCode[0] != '\0') SelectSymbolKeepMode(m_pFindDialog->m_szCode);
     return 0;

@@ -8,21 +8,20 @@
 
 using platform::MenuItem;
 
-void RegisterPaneMenu() {
-  platform::RegisterMenu(
-      nullptr, kPaneMenuResource,
-      {MenuItem::Popup(
-          "Pane",
-          {MenuItem::Popup("&Split",
-                           {MenuItem::Command(kCmdSplitHorizontal, "&Horizontal", qelres::kPaneMenuHorizontal),
-                            MenuItem::Command(kCmdSplitVertical, "&Vertical", qelres::kPaneMenuVertical)},
-                           qelres::kPaneMenuSplit),
-           MenuItem::Command(kCmdDeletePane, "&Delete Pane", qelres::kPaneMenuDeletePane),
-           MenuItem::Command(kCmdZoomPane, "&Zoom", qelres::kPaneMenuZoom), MenuItem::Separator(),
-           MenuItem::Command(kCmdFind, "&Find...", qelres::kPaneMenuFind),
-           MenuItem::Command(kCmdPrintPane, "&Print", qelres::kPaneMenuPrint),
-           MenuItem::Command(kCmdPaneOption, "&Option...", qelres::kPaneMenuOption)})});
+std::vector<MenuItem> PaneMenuCommands() {
+  return {MenuItem::Popup("&Split",
+                          {MenuItem::Command(kCmdSplitHorizontal, "&Horizontal", qelres::kPaneMenuHorizontal),
+                           MenuItem::Command(kCmdSplitVertical, "&Vertical", qelres::kPaneMenuVertical)},
+                          qelres::kPaneMenuSplit),
+          MenuItem::Command(kCmdDeletePane, "&Delete Pane", qelres::kPaneMenuDeletePane),
+          MenuItem::Command(kCmdZoomPane, "&Zoom", qelres::kPaneMenuZoom),
+          MenuItem::Separator(),
+          MenuItem::Command(kCmdFind, "&Find...", qelres::kPaneMenuFind),
+          MenuItem::Command(kCmdPrintPane, "&Print", qelres::kPaneMenuPrint),
+          MenuItem::Command(kCmdPaneOption, "&Option...", qelres::kPaneMenuOption)};
 }
+
+void RegisterPaneMenu() { platform::RegisterMenu(nullptr, kPaneMenuResource, {MenuItem::Popup("Pane", PaneMenuCommands())}); }
 
 void CPaneView::ShowPaneMenu(CPaneFrame*, const QPoint& globalPos) {
   platform::TrackPopupMenu(kPaneMenuResource, 0, globalPos, platform::AfxGetMainWnd());

@@ -19,6 +19,7 @@
 #include "qelboardcore/pane_symbols.h"
 #include "qelboardquote/quote_cells.h"
 #include "qelboardquote/quote_pane.h"
+#include "qelpickers/alert_setting_dlg.h"
 #include "qelpickers/find_dlg.h"
 #include "qelres/strings.h"
 #include "qelshellcore/quote_fields.h"
@@ -127,8 +128,7 @@ void CQuoteGrid::Destroy() {
     host->SetQuoteBatch(FALSE);
   }
   m_symbols.RemoveAll();
-  if (m_pAlertWatches) m_pAlertWatches->Rebuild(qel::CAlertEntryArray(), {});
-  m_pAlertWatches = nullptr;
+  m_pAlertChanged = nullptr;
   m_pOwner = nullptr;
 }
 
@@ -173,14 +173,15 @@ void CQuoteGrid::Subscribe(const tagQZIQuoteSymbol* symbol, bool on) {
 
 void CQuoteGrid::SymbolLeaves(const tagQZIQuoteSymbol* symbol) {
   Subscribe(symbol, false);
-  if (m_pAlertWatches)
-    if (qel::CPaneData* pane = PaneData()) m_pAlertWatches->Remove(symbol, pane->m_quoteData.m_alerts);
+  if (CAlertWatchList* watches = GetAlertWatches())
+    if (qel::CPaneData* pane = PaneData()) watches->Remove(symbol, pane->m_quoteData.m_alerts);
   if (FlashManager()) FlashManager()->FlashClear(GetCWnd(), KeyOf(symbol), -1);
   std::erase_if(m_flashing, [key = KeyOf(symbol)](const auto& mark) { return mark.first == key; });
 }
 
 void CQuoteGrid::SaveUserOrder() {
   if (qel::CPaneData* pane = PaneData()) pane->m_quoteData.m_symbols.SetQuoteSymbols(m_symbols);
+  RebuildAlertWatches();  // the watches follow the pane's list
 }
 
 void CQuoteGrid::SaveDisplayOrder() {
@@ -242,19 +243,34 @@ void CQuoteGrid::BuildRows(BOOL fromSavedOrder) {
   RebuildAlertWatches();
 }
 
-void CQuoteGrid::RebuildAlertWatches() {
-  qel::CPaneData* pane = PaneData();
-  if (!m_pAlertWatches || !pane) return;
-  std::vector<const tagQZIQuoteSymbol*> rows;
-  for (int row = 0; row < GetRowCount(); ++row)
-    if (const tagQZIQuoteSymbol* symbol = GetRowSymbol(row)) rows.push_back(symbol);
-  m_pAlertWatches->Rebuild(pane->m_quoteData.m_alerts, rows);
+CAlertWatchList* CQuoteGrid::GetAlertWatches() const {
+  CPaneFrame* frame = m_pOwner ? m_pOwner->GetFrame() : nullptr;
+  return frame ? &frame->GetAlertWatches() : nullptr;
 }
 
-void CQuoteGrid::SetAlertWatches(QuoteAlertWatches* watches) {
-  m_pAlertWatches = watches;
+void CQuoteGrid::RebuildAlertWatches() {
+  if (CPaneFrame* frame = m_pOwner ? m_pOwner->GetFrame() : nullptr) frame->RebuildAlertWatches();
+}
+
+void CQuoteGrid::OnAlert() {
+  qel::CPaneData* pane = PaneData();
+  if (!pane) return;
+  qel::CAlertSettingDlg dialog(this);
+  dialog.m_pPresetSymbol = GetCursorSymbol();
+  dialog.m_alerts = pane->m_quoteData.m_alerts;
+  for (int row = 0; row < GetRowCount(); ++row)
+    if (const tagQZIQuoteSymbol* symbol = GetRowSymbol(row)) dialog.m_symbols.Add(symbol);
+  if (dialog.DoModal() != IDOK) return;
+  pane->m_quoteData.m_alerts = dialog.m_alerts;
   RebuildAlertWatches();
-  viewport()->update();
+  Repaint();
+}
+
+void CQuoteGrid::OnAlertStateChanged(const tagQZIQuoteSymbol* symbol) {
+  const int row = RowOf(symbol);
+  if (row < 0 || UserIndexOf(symbol) < 0) return;
+  InvalidateRow(row, TRUE);
+  m_pAlertChanged = symbol;
 }
 
 void CQuoteGrid::MoveCursor(int row, BOOL force) {
@@ -578,7 +594,8 @@ void CQuoteGrid::DrawCell(CDC* dc, int row, int field, const RECT& cell, AlignSt
   }
   qel::QuoteCell shown;
   if (symbol) {
-    const int alert = !print && m_pAlertWatches ? m_pAlertWatches->State(symbol) : 0;
+    const CAlertWatchList* watches = print ? nullptr : GetAlertWatches();
+    const int alert = watches ? watches->State(symbol) : 0;
     const LockedRecord live(symbol);
     shown = qel::PresentQuoteCell(*symbol, live.get(), field, !print && IsFlashing(symbol, field), alert, !print);
   }
@@ -655,10 +672,13 @@ void CQuoteGrid::PrintGrid(CDC* dc) {
 void CQuoteGrid::OnQuoteNotify(const tagQZIQuoteNotify* notify) {
   if (!notify || !notify->symbol || notify->mask == 0) return;
   const tagQZIQuoteSymbol* symbol = notify->symbol;
+  // The frame may have seen the change first: then it beeped and the row is
+  // repainted already; either way nothing flashes for this notice.
+  const bool seen = std::exchange(m_pAlertChanged, nullptr) == symbol;
   const int row = RowOf(symbol);
   if (row < 0 || UserIndexOf(symbol) < 0) return;
-  if (m_pAlertWatches && m_pAlertWatches->Update(symbol)) {
-    MessageBeep(0);
+  CAlertWatchList* watches = GetAlertWatches();
+  if ((watches && watches->Update(symbol)) || seen) {
     InvalidateRow(row, TRUE);
     return;
   }

@@ -30,9 +30,8 @@ void CQuotePane::RegisterCommands() {
   OnUpdateCommand(kCmdInsertSymbol, [this](CCmdUI* ui) { ui->Enable(m_grid.CanInsert()); });
   OnCommand(kCmdDeleteSymbol, [this] { m_grid.DeleteCursorSymbol(); });
   OnUpdateCommand(kCmdDeleteSymbol, [this](CCmdUI* ui) { ui->Enable(m_grid.CanDelete()); });
-  // The alert dialog opens here once it exists; until then the command stays greyed.
-  OnCommand(kCmdAlert, [] {});
-  OnUpdateCommand(kCmdAlert, [](CCmdUI* ui) { ui->Enable(FALSE); });
+  OnCommand(kCmdAlert, [this] { m_grid.OnAlert(); });
+  OnUpdateCommand(kCmdAlert, [this](CCmdUI* ui) { ui->Enable(GetPaneData() != nullptr); });
   OnCommand(kCmdFind, [this] { m_grid.OnFind(); });
   OnUpdateCommand(kCmdFind, [this](CCmdUI* ui) { ui->Enable(m_grid.MayTakeSymbol(m_grid.GetCursorRow())); });
   OnCommand(kCmdSearchText, [] {});
@@ -72,6 +71,8 @@ void CQuotePane::GetDisplayName(std::string* name) {
     qel::GetSymbolDisplayText(name, code, FALSE);
   }
 }
+
+void CQuotePane::OnAlertStateChanged(const tagQZIQuoteSymbol* symbol) { m_grid.OnAlertStateChanged(symbol); }
 
 void CQuotePane::paintEvent(QPaintEvent*) {}
 

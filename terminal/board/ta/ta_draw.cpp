@@ -96,15 +96,15 @@ std::optional<std::string> VolumeText(const CTAChartHost& host, std::int32_t val
   return std::string(text);
 }
 
-void DrawVolumeAxis(const CTAObj& object, const CTAChartHost& host, CDC* dc, const RECT& rect,
-                    const CRangeScale& scale, const AxisFont& font) {
+void DrawVolumeAxisIn(const CTAChartHost& host, CDC* dc, const RECT& rect, int scaleMax, const AxisFont& font) {
+  const CRangeScale scale = SubChartScale(rect, 0, scaleMax);
   int height = rect.bottom - rect.top;
   int rows = std::clamp(height / font.Height(), 1, 4);
   if (height / rows < font.Height()) return;
-  int step = NiceStep(object.GetScaleMax(), rows);
+  int step = NiceStep(scaleMax, rows);
   AxisLabels labels(dc, host, rect, font, kColorChartBorder);
   labels.Label(scale.ValueToY(0), "0");
-  for (std::int64_t k = 1; k <= object.GetScaleMax() / step; ++k) {
+  for (std::int64_t k = 1; k <= scaleMax / step; ++k) {
     auto value = static_cast<std::int32_t>(k * step);
     labels.Place(scale.ValueToY(value), VolumeText(host, value, 5));
   }
@@ -113,19 +113,18 @@ void DrawVolumeAxis(const CTAObj& object, const CTAChartHost& host, CDC* dc, con
 void DrawVolume(const CVolume& volume, const CTAChartHost& host, CDC* dc, const RECT& rect, int first, int n,
                 const AxisFont& font) {
   CRangeScale scale = SubChartScale(rect, volume.GetScaleMin(), volume.GetScaleMax());
-  DrawVolumeAxis(volume, host, dc, rect, scale, font);
+  DrawVolumeAxisIn(host, dc, rect, volume.GetScaleMax(), font);
   const CBarSet& set = host.GetBarSet();
   if (first < 0 || first + n > set.GetCount()) return;
   const Stru_BarRec* bars = set.GetBars();
   std::int32_t previous = first > 0 ? bars[first - 1].close : 0;
-  int width = BarWidth(host);
   for (int i = 0; i < n; ++i) {
     const Stru_BarRec& bar = bars[first + i];
     if (bar.volume > 0) {
       COLORREF colour = bar.close > previous   ? volume.m_upColour
                         : bar.close < previous ? volume.m_downColour
                                                : volume.m_equalColour;
-      FillBar(dc, host.GetBarX(i), width, scale.ValueToY(bar.volume), rect.bottom - 1, colour);
+      FillVolumeBar(host, dc, host.GetBarX(i), scale.ValueToY(bar.volume), rect, colour);
     }
     previous = bar.close;
   }
@@ -209,6 +208,16 @@ void DrawVolumeLegend(const CVolume& volume, const CTAChartHost& host, CDC* dc, 
 }
 
 }  // namespace
+
+void DrawVolumeAxis(const CTAChartHost& host, CDC* dc, const RECT& rect, int scaleMax) {
+  if (!dc || !Drawable(rect)) return;
+  AxisFont font(dc, host);
+  DrawVolumeAxisIn(host, dc, rect, scaleMax, font);
+}
+
+void FillVolumeBar(const CTAChartHost& host, CDC* dc, int x, int y, const RECT& rect, COLORREF colour) {
+  FillBar(dc, x, BarWidth(host), y, rect.bottom - 1, colour);
+}
 
 CRangeScale SubChartScale(const RECT& rect, int min, int max) { return CRangeScale(rect.top, rect.bottom - 1, min, max); }
 

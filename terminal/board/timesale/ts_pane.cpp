@@ -417,6 +417,19 @@ void CTSPane::OnHScroll(unsigned code, int thumb) {
   UpdateScrollBar();
 }
 
+bool CTSPane::event(QEvent* event) {
+  // Ctrl+Left and Ctrl+Right page the trades here, before the board's keys.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (mods == Qt::ControlModifier && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+      event->accept();
+      return true;
+    }
+  }
+  return CModePaneWnd::event(event);
+}
+
 void CTSPane::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
   CQZPaneFrame* frame = GetPaneFrame();

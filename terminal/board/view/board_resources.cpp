@@ -69,7 +69,6 @@ void RegisterBoardViewResources() {
                                     {"Alt+Return", kCmdPaneOption},
                                     {"Ctrl+P", kCmdPrintPane},
                                     {"Ctrl+F", kCmdFind},
-                                    // The pane's symbol, mode and chart period, as the tool bars' tips name them.
                                     {"Ctrl+Left", kCmdBackward},
                                     {"Ctrl+Right", kCmdForward},
                                     {"Alt+1", kCmdQuotesPage},
@@ -80,9 +79,12 @@ void RegisterBoardViewResources() {
                                     {"Alt+6", kCmdTickChart},
                                     {"Alt+7", kCmdTimeSale},
                                     {"Alt+8", kCmdHistogram},
-                                    {"Ctrl+1", kCmdDailyChart},
-                                    {"Ctrl+2", kCmdWeeklyChart},
-                                    {"Ctrl+3", kCmdMonthlyChart}});
+                                    // The chart periods and the tick modes, commands of their panes.
+                                    {"Ctrl+1", 10026},
+                                    {"Ctrl+2", 10027},
+                                    {"Ctrl+3", 10028},
+                                    {"Ctrl+4", 11313},
+                                    {"Ctrl+5", 11314}});
   });
 }
 

@@ -198,9 +198,7 @@ void CWQView::UpdatePanes(void* sender, int hint, void* hintObject) {
   for (int i = 0; i < m_pSplit->GetPaneCount(); ++i) {
     CPaneFrame* frame = FrameAt(i);
     if (!frame || (activeOnly && frame != m_pActiveFrame)) continue;
-    auto* pane = dynamic_cast<CModePaneWnd*>(frame->GetPane());
-    if (!pane || pane == sender) continue;
-    pane->OnDocUpdate(sender, hint & 0xFFFF, hintObject);
+    frame->OnBoardUpdate(sender, hint & 0xFFFF, hintObject);
   }
 }
 

@@ -105,6 +105,17 @@ TEST_F(PortTest, TheViewsShowTheRecordsKeepUnknownOnesAndFollowLivePrices) {
   EXPECT_EQ(Column(Summary(), 7)[0], "591.45");
   EXPECT_NEAR(Summary().GetRealizedTotal(), 789.50, 1e-9);
   EXPECT_NEAR(Summary().GetUnrealizedTotal(), 591.45, 1e-9);
+  // A price far above makes figures wider than their columns were: they widen.
+  SetPrices("2330", 123456700, 1000);
+  QuoteChanged(Summary(), "2330");
+  ASSERT_EQ(Column(Summary(), 5)[0], "740,740,200.00");
+  const QFontMetrics metrics(Summary().GetListCtrl().font());
+  for (int column : {4, 5, 7})
+    EXPECT_GT(Summary().GetListCtrl().GetColumnWidth(column),
+              metrics.horizontalAdvance(QString::fromStdString(Column(Summary(), column)[0])))
+        << column;
+  SetPrices("2330", 1100, 1000);
+  QuoteChanged(Summary(), "2330");
   // The status bar reads the sums through the commands of its panes.
   m_frame->m_status.OnUpdateCmdUI(m_frame, FALSE);
   EXPECT_EQ(m_frame->m_status.GetPaneText(1), "Realized Sum: 789.50");

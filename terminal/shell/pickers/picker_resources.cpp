@@ -1,4 +1,4 @@
-// Dialogs 209 (Find), 219 (Symbol Settings) and 220 (Save File) in three languages.
+// Dialogs 209 (Find), 219 (Symbol Settings), 220 (Save File) and 225 (Alert) in three languages.
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -10,6 +10,7 @@
 #include "platform/dialog_items.h"
 #include "platform/message_box.h"
 #include "platform/win_types.h"
+#include "qelpickers/alert_setting_dlg.h"
 #include "qelpickers/picker_resources.h"
 #include "qelpickers/symbol_combo_box.h"
 #include "qelpickers/symbol_list_ctrl.h"
@@ -38,6 +39,13 @@ constexpr DialogText kSaveTitle = {"Save File", "儲存檔案", "储存档案"};
 constexpr DialogText kSaveLabel = {"Input file name(Max. 16 characters):", "輸入檔名(最多 16 個字):",
                                    "输入档名(最多 16 个字):"};
 constexpr DialogText kSave = {"Save", "儲存", "储存"};
+constexpr DialogText kAlertTitle = {"Alert", "設定警示", "设定警示"};
+constexpr DialogText kSymbolName = {"Symbol &Name:", "商品名稱(&N):", "商品名称(&N):"};
+constexpr DialogText kUpperBound = {"&Upper Bound:", "上限價格(&U):", "上限价格(&U):"};
+constexpr DialogText kLowerBound = {"&Lower Bound:", "下限價格(&L):", "下限价格(&L):"};
+constexpr DialogText kCurrentSetting = {"Current Se&tting:", "目前設定(&T):", "目前设定(&T):"};
+constexpr DialogText kClear = {"&Clear", "清除(&C)", "清除(&C)"};
+constexpr DialogText kClearAll = {"Clear &All", "全部清除(&A)", "全部清除(&A)"};
 
 using larkwin::PlaceControl;
 
@@ -91,6 +99,32 @@ void BuildSaveList(QDialog& dialog, platform::ModuleHandle) {
   Button(dialog, kCancelText, platform::IDCANCEL, 215, 66);
 }
 
+// The symbol box stays unsorted: its items keep the grid's row order. The
+// plain box under it is the model of its heights and goes when the dialog opens.
+void BuildAlertSetting(QDialog& dialog, platform::ModuleHandle) {
+  const platform::Language language = platform::ActiveLanguage();
+  dialog.setWindowTitle(kAlertTitle.In(language));
+  dialog.setFixedSize(470, 300);
+  auto* name = PlaceControl(new QLabel(kSymbolName.In(language), &dialog), 0, 10, 14, 110, 18);
+  auto* symbols = PlaceControl(new CSymbolComboBox(&dialog), IDC_ALERT_SYMBOL, 124, 10, 240, 24);
+  name->setBuddy(symbols);
+  PlaceControl(new QComboBox(&dialog), IDC_ALERT_SYMBOL_MODEL, 124, 10, 240, 24)->hide();
+  auto* upper = PlaceControl(new QLabel(kUpperBound.In(language), &dialog), 0, 10, 46, 110, 18);
+  upper->setBuddy(PlaceControl(new QLineEdit(&dialog), IDC_ALERT_UPPER, 124, 42, 140, 24));
+  auto* lower = PlaceControl(new QLabel(kLowerBound.In(language), &dialog), 0, 10, 78, 110, 18);
+  lower->setBuddy(PlaceControl(new QLineEdit(&dialog), IDC_ALERT_LOWER, 124, 74, 140, 24));
+  Button(dialog, kEdit, IDC_ALERT_EDIT, 280, 74, 84);
+  auto* current = PlaceControl(new QLabel(kCurrentSetting.In(language), &dialog), 0, 10, 110, 200, 18);
+  auto* list = new CAlertListCtrl();
+  list->Create(platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_BORDER | platform::WS_TABSTOP,
+               platform::RECT{10, 130, 364, 290}, &dialog, IDC_ALERT_LIST);
+  current->setBuddy(list);
+  Button(dialog, kClear, IDC_ALERT_CLEAR, 376, 130, 84);
+  Button(dialog, kClearAll, IDC_ALERT_CLEAR_ALL, 376, 162, 84);
+  Button(dialog, kOkText, platform::IDOK, 376, 234, 84)->setDefault(true);
+  Button(dialog, kCancelText, platform::IDCANCEL, 376, 266, 84);
+}
+
 }  // namespace
 
 platform::ModuleHandle PickerResources() {
@@ -101,6 +135,8 @@ platform::ModuleHandle PickerResources() {
     larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_SYMBOL_SETTINGS),
                                     {&BuildSymbolSettings, kSettingsTitle});
     larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_SAVE_LIST), {&BuildSaveList, kSaveTitle});
+    larkwin::RegisterDialogTemplate(nullptr, larkwin::IntResourceName(IDD_ALERT_SETTING),
+                                    {&BuildAlertSetting, kAlertTitle});
   });
   return nullptr;
 }

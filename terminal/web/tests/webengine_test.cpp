@@ -122,7 +122,7 @@ TEST_F(WebEngineTest, ServicePagesGetTheHeadersInOneRequestAndTheViewFollowsTheB
   EXPECT_EQ(frame->History(), QStringList{start});
   EXPECT_EQ(frame->m_box->currentText(), start);
   EXPECT_EQ(view->GetBrowser()->LocationName(), "Page /start");
-  EXPECT_EQ(frame->m_status->GetProgress(), 100);
+  EXPECT_EQ(frame->m_status->GetProgress(), 0) << "the bar empties once the page is in";
   EXPECT_FALSE(view->IsBackEnabled());
   std::vector<Request> pages = server.Navigations();
   ASSERT_EQ(pages.size(), 1u);

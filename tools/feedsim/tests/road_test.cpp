@@ -96,14 +96,14 @@ QZFrameStatistics Statistics() {
 // side by side; the ports are the service's.
 class RoadTest : public ::testing::Test {
  protected:
-  void Begin(const std::string& address) {
+  void Begin(const std::string& address, std::optional<feedsim::Scenario> scenario = std::nullopt) {
     setenv("TZ", "HKT-8", 1);
     tzset();
     std::string pattern = (std::filesystem::temp_directory_path() / "feedsim-road-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_folder = pattern;
     m_address = address;
-    m_scenario = feedsim::DemoScenario(61);
+    m_scenario = scenario ? *scenario : feedsim::DemoScenario(61);
     std::string error;
     ASSERT_TRUE(feedsim::WriteSymbolDatabase(m_scenario, m_folder, &error)) << error;
 
@@ -467,6 +467,160 @@ TEST(PageCommands, TakeTheirWordsAndRefuseWhatCannotBeSent) {
   ASSERT_TRUE(feedsim::ParseFault("page-row 0001 3 10 x y", &fault, &argument));
   EXPECT_EQ(fault, feedsim::Fault::kPageRow);
   EXPECT_EQ(argument, "0001 3 10 x y");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarketCommands, TakeTheirWordsAndRefuseWhatTheMarketCannotPlay) {
+  std::string error;
+  const auto scenario =
+      feedsim::ParseScenario("user A b\nquote 0005 HKSE 3 3 65300 400 x\nquote EUR 0 9 4 84712 1 y\n", &error);
+  ASSERT_TRUE(scenario) << error;
+  struct Case {
+    feedsim::Fault fault;
+    const char* argument;
+    bool taken;
+    std::size_t quote;
+    std::int32_t price, volume;
+    std::uint8_t side;
+    std::int32_t seconds;
+    int count;
+  } const cases[] = {
+      {feedsim::Fault::kTrade, "0005 65400 2000", true, 0, 65400, 2000, 0, 0, 0},
+      {feedsim::Fault::kTrade, "0005 65400 2000 bid", true, 0, 65400, 2000, 1, 0, 0},
+      {feedsim::Fault::kTrade, "EUR 84720 1 ask", true, 1, 84720, 1, 2, 0, 0},
+      {feedsim::Fault::kTrade, "0005 65400 2000 mid", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kTrade, "0005 65400 2000 bid x", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kTrade, "0005 0 2000", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kTrade, "0005 65400 -5", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kTrade, "0005 65.4 100", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kTrade, "0009 65400 100", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kTrade, "0005 65400", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kClock, "60", true, 0, 0, 0, 0, 60, 0},
+      {feedsim::Fault::kClock, "0", true, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kClock, "-60", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kClock, "99999999", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kClock, "", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kRetick, "0005 40", true, 0, 0, 0, 0, 0, 40},
+      {feedsim::Fault::kRetick, "0005 0", true, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kRetick, "0005", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kRetick, "0005 100001", false, 0, 0, 0, 0, 0, 0},
+      {feedsim::Fault::kRetick, "XXXX 5", false, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<feedsim::MarketCommand> command = feedsim::ParseMarketCommand(c.fault, c.argument, *scenario);
+    ASSERT_EQ(command.has_value(), c.taken) << c.argument;
+    if (!command) continue;
+    EXPECT_EQ(command->quote, c.quote) << c.argument;
+    EXPECT_EQ(command->price, c.price) << c.argument;
+    EXPECT_EQ(command->volume, c.volume) << c.argument;
+    EXPECT_EQ(command->side, c.side) << c.argument;
+    EXPECT_EQ(command->seconds, c.seconds) << c.argument;
+    EXPECT_EQ(command->count, c.count) << c.argument;
+  }
+  feedsim::Fault fault{};
+  std::string argument;
+  ASSERT_TRUE(feedsim::ParseFault("retick 0005 3", &fault, &argument));
+  EXPECT_EQ(fault, feedsim::Fault::kRetick);
+  EXPECT_EQ(argument, "0005 3");
+}
+
+feedsim::Scenario TickScenario() {
+  std::string error;
+  auto scenario = feedsim::ParseScenario(
+      "user DEMO demo\n"
+      "exchange HKSE Exchange\n"
+      "exchange TWSE Taiwan\n"
+      "quote 0005 HKSE 3 3 65300 400 Bank\n"
+      "ticks 0005 95\n"
+      "quote 2330 TWSE 3 2 58500 1000 Chips\n"
+      "limits 2330 64300 52700\n"
+      "ticks 2330 0\n",
+      &error);
+  EXPECT_TRUE(scenario) << error;
+  return scenario ? *scenario : feedsim::Scenario{};
+}
+
+struct Limits {
+  std::int32_t upper, lower;
+  friend bool operator==(const Limits&, const Limits&) = default;
+};
+
+Limits StoreLimits(const char* code) {
+  const tagQZIQuoteSymbol* symbol = TessaryGetQuoteSymbol(code);
+  tagQZIQuoteRec* live = nullptr;
+  if (symbol == nullptr || !TessaryLockQuoteRec(symbol, &live)) return {-1, -1};
+  const Limits limits{live->value34, live->value35};
+  TessaryUnlockQuoteRec(symbol);
+  return limits;
+}
+
+TEST_F(RoadTest, ScenarioLimitsAndTickCountsReachTheStore) {
+  Begin("127.0.61.8", TickScenario());
+  ASSERT_EQ(LogIn(kUser, kPassword), '0');
+  m_server->Inject(feedsim::Fault::kPause);
+  ASSERT_TRUE(m_terminal.Send("HP9" + kUser + "+0005+2330"));
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.quoteNotices.size() == 2; }));
+  ASSERT_TRUE(m_terminal.Send("HPT" + kUser + "+0005+2330"));
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.tickHistories == 2; }));
+  EXPECT_EQ(StoreLimits("2330"), (Limits{64300, 52700}));
+  EXPECT_EQ(StoreLimits("0005"), (Limits{0, 0}));
+  const std::vector<feedsim::QuoteState> market = m_server->MarketCopy();
+  ASSERT_EQ(market[Index("0005")].ticks.size(), 95u);
+  ExpectSameTicks(StoreTicks("0005"), market[Index("0005")].ticks, "0005");
+  EXPECT_EQ(TessaryGetNumberOfQuoteTick("2330"), 0);
+}
+
+TEST_F(RoadTest, TypedTradesTheClockAndReticksReachTheStore) {
+  Begin("127.0.61.9", TickScenario());
+  ASSERT_EQ(LogIn(kUser, kPassword), '0');
+  m_server->Inject(feedsim::Fault::kPause);
+  // 0005 is subscribed; 2330's ticks are only asked for.
+  ASSERT_TRUE(m_terminal.Send("HP9" + kUser + "+0005"));
+  ASSERT_TRUE(m_terminal.Send("HPT" + kUser + "+0005+2330"));
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.tickHistories == 2; }));
+  const std::int32_t start = m_server->MarketCopy()[Index("0005")].ticks.back().time;
+
+  m_server->Inject(feedsim::Fault::kTrade, "0005 65400 2000 bid");
+  m_server->Inject(feedsim::Fault::kTrade, "0005 65300 400 ask");
+  m_server->Inject(feedsim::Fault::kClock, "60");
+  m_server->Inject(feedsim::Fault::kTrade, "0005 65350 800");
+  m_server->Inject(feedsim::Fault::kTrade, "0005 -3 800");  // refused
+  ASSERT_TRUE(PumpUntil([&] { return StoreTicks("0005").size() == 98; }));
+  ASSERT_TRUE(CaughtUp());
+  std::vector<feedsim::QuoteState> market = m_server->MarketCopy();
+  const std::vector<Stru_TickRec> ticks = StoreTicks("0005");
+  ExpectSameTicks(ticks, market[Index("0005")].ticks, "0005");
+  EXPECT_EQ(ticks[95].price, 65400);
+  EXPECT_EQ(ticks[95].volume, 2000);
+  EXPECT_EQ(ticks[95].direction, 1) << "at the bid";
+  EXPECT_EQ(ticks[96].direction, 2) << "at the ask";
+  EXPECT_GT(ticks[95].time, start);
+  EXPECT_EQ(ticks[97].time, ticks[96].time + 60) << "stamped with the server time its frame brought";
+  EXPECT_EQ(ticks[97].price, 65350);
+  EXPECT_EQ(ticks[97].direction, 0) << "no book since the trade before";
+
+  // A fresh day: the store starts again from index 0, for the subscribed
+  // quote and for the one whose ticks were only asked for.
+  const int before = m_terminal.tickHistories;
+  m_server->Inject(feedsim::Fault::kRetick, "0005 7");
+  m_server->Inject(feedsim::Fault::kRetick, "2330 45");
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.tickHistories == before + 2; }));
+  ASSERT_TRUE(CaughtUp());
+  market = m_server->MarketCopy();
+  ASSERT_EQ(market[Index("0005")].ticks.size(), 7u);
+  ExpectSameTicks(StoreTicks("0005"), market[Index("0005")].ticks, "0005 again");
+  ExpectSameTicks(StoreTicks("2330"), market[Index("2330")].ticks, "2330 again");
+  for (const feedsim::Tick& tick : market[Index("2330")].ticks) {
+    ASSERT_LE(tick.price, 64300);
+    ASSERT_GE(tick.price, 52700);
+  }
+  m_server->Inject(feedsim::Fault::kRetick, "0005 0");
+  ASSERT_TRUE(PumpUntil([&] { return m_terminal.tickHistories == before + 3; }));
+  EXPECT_EQ(TessaryGetNumberOfQuoteTick("0005"), 0);
+  EXPECT_EQ(Statistics().errors, 0u);
 }
 
 }  // namespace

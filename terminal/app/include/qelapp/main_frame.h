@@ -15,7 +15,9 @@
 #include "qelsession/subscriptions.h"
 #include "qelshellcore/session_host.h"
 
+class CHtmlStatusBar;
 class CQZFlashManager;
+class QComboBox;
 class QEventLoop;
 class QLabel;
 class CQZSearchBox;
@@ -30,6 +32,7 @@ class BoardFrameHost;
 
 namespace qel {
 class CPageData;
+class CPortStatusBar;
 }
 
 namespace qel {
@@ -99,6 +102,10 @@ class QZ_EXPORT CMainFrame : public platform::CMDIFrameWnd, public qel::SessionH
   CQZSearchBox* GetSearchBox() const;
   // The tool bars and status bars of the three modes.
   qelbars::CFrameBars* GetBars() const { return m_bars.get(); }
+  CHtmlStatusBar* GetWebStatusBar() const;
+  qel::CPortStatusBar* GetPortStatusBar() const;
+  // The portfolio tool bar's symbol filter box; null when the bar has none.
+  QComboBox* GetPortSymbolBox() const;
 
   feedsession::FeedSession& GetFeedSession() { return m_session; }
 

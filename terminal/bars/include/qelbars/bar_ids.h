@@ -25,6 +25,8 @@ inline constexpr platform::UINT IDW_PANE_BAR = platform::AFX_IDW_TOOLBAR;
 inline constexpr platform::UINT IDW_WEB_BAR = platform::AFX_IDW_TOOLBAR + 255;
 inline constexpr platform::UINT IDW_PORT_BAR = platform::AFX_IDW_TOOLBAR + 254;
 inline constexpr platform::UINT IDW_MAIN_STATUS_BAR = 1003;
+inline constexpr platform::UINT IDW_WEB_STATUS_BAR = 1005;
+inline constexpr platform::UINT IDW_PORT_STATUS_BAR = 1007;
 inline constexpr platform::UINT IDW_TICKER = 101;
 inline constexpr platform::UINT ID_TICKER_PANE = 12002;
 

@@ -14,6 +14,7 @@
 class CQZSearchBox;
 
 namespace platform {
+class CControlBar;
 class CFrameWnd;
 }
 
@@ -38,6 +39,11 @@ class QZ_EXPORT CFrameBars {
   bool Create(platform::CFrameWnd* frame);
   // 0 price board, 1 portfolio, 2 web page.
   void ShowMode(int mode);
+  // The status bar of the portfolio (1) or the web page (2), made by the
+  // frame after `Create`; the bars keep it and show it in its mode only.
+  void AdoptStatusBar(int mode, std::unique_ptr<platform::CControlBar> bar);
+  // The status bar a mode shows; null when it has none.
+  platform::CControlBar* GetModeStatusBar(int mode) const;
 
   CWQToolBar* GetBoardBar() const;
   CWQToolBar* GetPaneBar() const;
@@ -57,7 +63,9 @@ class QZ_EXPORT CFrameBars {
   struct Bars;
   std::unique_ptr<Bars> m_bars;
   std::unique_ptr<CWQStatusBar> m_statusBar;
+  std::unique_ptr<platform::CControlBar> m_modeStatus[2];  // portfolio, web page
   platform::CFrameWnd* m_frame = nullptr;
+  int m_mode = 0;
 };
 
 }  // namespace qelbars

@@ -99,6 +99,7 @@ class QZ_EXPORT CTickerBar : public QWidget, public platform::WidgetWindow {
   bool m_thisMonthCoded = false;
   bool m_nextMonthCoded = false;
   int m_screenWidth = 0;
+  int m_screenCount = 6;  // the cells a row shows on this screen
   int m_itemWidth = 0;
   int m_barHeight = 0;
   tagQZIQuoteRec m_indexSnapshot{};

@@ -168,7 +168,7 @@ TEST_F(QuotePaneTest, InsertDeleteAndTheCursorKeys) {
   pane->setFocus();
   EXPECT_TRUE(Enabled(pane, kCmdDeleteSymbol));
   EXPECT_TRUE(Enabled(pane, kCmdInsertSymbol));
-  EXPECT_FALSE(Enabled(pane, kCmdAlert));
+  EXPECT_TRUE(Enabled(pane, kCmdAlert));
   EXPECT_TRUE(Enabled(pane, kCmdFind));
 
   // Insert opens an empty row after the cursor with the edit box; Esc drops it.
@@ -369,38 +369,17 @@ TEST_F(QuotePaneTest, RefreshAsksForEveryQuoteAgainAndClearsTheFlashes) {
                                                       kHead + "+0002"}));
 }
 
-// Bounds per symbol, as the alert dialog's side will keep them.
-class Watches final : public QuoteAlertWatches {
- public:
-  void Rebuild(const qel::CAlertEntryArray&, const std::vector<const tagQZIQuoteSymbol*>&) override {}
-  int State(const tagQZIQuoteSymbol* symbol) override { return symbol == watched ? state : 0; }
-  bool Update(const tagQZIQuoteSymbol* symbol) override {
-    if (symbol != watched) return false;
-    tagQZIQuoteRec* live = nullptr;
-    int now = 0;
-    if (TessaryLockQuoteRec(symbol, &live)) {
-      now = live->last > upper ? 2 : live->last > 0 && live->last < lower ? 1 : 0;
-      TessaryUnlockQuoteRec(symbol);
-    }
-    const bool changed = now != state;
-    state = now;
-    return changed;
-  }
-  void Remove(const tagQZIQuoteSymbol*, qel::CAlertEntryArray&) override {}
-  const tagQZIQuoteSymbol* watched = nullptr;
-  std::int32_t lower = 0, upper = 0;
-  int state = 0;
-};
-
 TEST_F(QuotePaneTest, AnAlertCrossingBeepsOnceAndColoursTheRowUntilBackInside) {
   AddQuotes(2);
   CQuotePane* pane = Open(Packed({"0001", "0002"}), {1, 3, 4});
   CQuoteGrid& grid = *pane->GetGrid();
-  Watches watches;
-  watches.watched = TessaryGetQuoteSymbol("0002");
-  watches.lower = 1000;
-  watches.upper = 1300;
-  grid.SetAlertWatches(&watches);
+  qel::AlertEntry alert;
+  std::memcpy(alert.code, "0002", 4);
+  alert.nUpper = 1300;
+  alert.nLower = 1000;
+  Pane().m_quoteData.m_alerts.Add(alert);
+  m_host.Frame(0)->RebuildAlertWatches();
+  const tagQZIQuoteSymbol* watched = TessaryGetQuoteSymbol("0002");
   platform::MessageBeepRecorder beeps;
   Store::Snapshot(Store::Quote("0002", 1200, 1200));
   Store::Fields("0002", {{FID_TRADE, 1200}});
@@ -408,10 +387,10 @@ TEST_F(QuotePaneTest, AnAlertCrossingBeepsOnceAndColoursTheRowUntilBackInside) {
   grid.ClearFlashes();
   Store::Fields("0002", {{FID_TRADE, 1350}});
   // The crossing repaints the row instead of flashing.
-  EXPECT_FALSE(grid.IsFlashing(watches.watched, qel::kFieldLast));
+  EXPECT_FALSE(grid.IsFlashing(watched, qel::kFieldLast));
   Store::Fields("0002", {{FID_TRADE, 1360}});
   EXPECT_EQ(beeps.Beeps(), std::vector<unsigned>{0});
-  EXPECT_TRUE(grid.IsFlashing(watches.watched, qel::kFieldLast));
+  EXPECT_TRUE(grid.IsFlashing(watched, qel::kFieldLast));
   RECT row;
   ASSERT_TRUE(grid.GetRowRectangle(1, &row));
   QImage image = grid.GetRowArea()->grab().toImage();
@@ -420,7 +399,6 @@ TEST_F(QuotePaneTest, AnAlertCrossingBeepsOnceAndColoursTheRowUntilBackInside) {
   EXPECT_EQ(beeps.Beeps(), (std::vector<unsigned>{0, 0}));
   image = grid.GetRowArea()->grab().toImage();
   EXPECT_FALSE(Shows(image, row, SlotColour(qel::kSlotAlertAbove)));
-  grid.SetAlertWatches(nullptr);
 }
 
 TEST_F(QuotePaneTest, AGridOfEveryFieldLooksRight) {
@@ -459,10 +437,11 @@ TEST_F(QuotePaneTest, AGridOfEveryFieldLooksRight) {
   pair.bid = 10851;
   pair.ask = 10856;
   Store::Snapshot(pair);
-  Watches watches;
-  watches.watched = TessaryGetQuoteSymbol("0004");
-  watches.upper = 1100;
-  grid.SetAlertWatches(&watches);
+  qel::AlertEntry alert;
+  std::memcpy(alert.code, "0004", 4);
+  alert.nUpper = 1100;
+  Pane().m_quoteData.m_alerts.Add(alert);
+  m_host.Frame(0)->RebuildAlertWatches();
   Store::Fields("0004", {{FID_TRADE, 1160}});     // the alert row
   Store::Fields("0001", {{FID_TRADE, 1050}});     // a flash down
   Store::Fields("0002", {{FID_TRADE, 1190}});     // a flash up
@@ -491,7 +470,6 @@ TEST_F(QuotePaneTest, AGridOfEveryFieldLooksRight) {
   int background = 0;
   for (int x = 0; x < 200; ++x) background += (paper.pixel(x, titles + 3 * grid.GetRowHeight() + 1) & 0xFFFFFF) == 0xFFFFFF;
   EXPECT_GT(background, 100);  // the alert row's cells are not filled
-  grid.SetAlertWatches(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPdfWriter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTest>
 
 #include "platform/string_table.h"
@@ -136,6 +137,25 @@ TEST_F(TimeSalePane, AFullWindowMovesOnAColumnAndTheKeysPage) {
   QTest::keyClick(pane, Qt::Key_Insert);
   EXPECT_EQ(m_view.m_nextPaneCalls, 0);
   EXPECT_EQ(pane->Window().Last(), capacity * 3 + 1 - rows);
+
+  // Ctrl+Left pages here though the window has it as a key of the board's;
+  // a key the pane does not keep still reaches the window.
+  QWidget* window = pane->window();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  pane->setFocus();
+  int board = 0, other = 0;
+  QShortcut back(QKeySequence("Ctrl+Left"), window);
+  QShortcut up(QKeySequence("Ctrl+Up"), window);
+  QObject::connect(&back, &QShortcut::activated, [&board] { ++board; });
+  QObject::connect(&up, &QShortcut::activated, [&other] { ++other; });
+  const int first = pane->Window().First();
+  QTest::keyClick(pane, Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(board, 0);
+  EXPECT_LT(pane->Window().First(), first) << "a page back";
+  QTest::keyClick(pane, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(other, 1);
 }
 
 TEST_F(TimeSalePane, AHiddenPaneFollowsTradesAndAsksForNothing) {

@@ -380,7 +380,9 @@ TEST(BoardKeys, TheBoardsAcceleratorsAreItsCommands) {
                                                                          {"Alt+8", 11318},
                                                                          {"Ctrl+1", 10026},
                                                                          {"Ctrl+2", 10027},
-                                                                         {"Ctrl+3", 10028}}));
+                                                                         {"Ctrl+3", 10028},
+                                                                         {"Ctrl+4", 11313},
+                                                                         {"Ctrl+5", 11314}}));
   for (const platform::Accelerator& key : *table)
     EXPECT_FALSE(QKeySequence::fromString(QString::fromStdString(key.key)).isEmpty()) << key.key;
 }

@@ -68,6 +68,9 @@ class QZ_EXPORT CPortBaseView : public CQZListViewEx {
   void OnInitialUpdate() override;
   // Every column fits its title; the last also the rows on screen.
   void FitColumns();
+  // Widens the columns whose text in the row no longer fits (a live price
+  // came); they narrow again at the next fill.
+  void WidenColumnsFor(int row);
   // Whether the data service runs: while it is stopped every text is empty.
   bool IsDataActive() const { return m_dataActive; }
 

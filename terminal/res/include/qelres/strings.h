@@ -72,6 +72,16 @@ inline constexpr std::uint32_t kHistogramTradeBid = 12922;
 inline constexpr std::uint32_t kHistogramTradeAsk = 12923;
 inline constexpr std::uint32_t kTimeSaleTicks = 12924;
 inline constexpr std::uint32_t kTimeSaleMinutes = 12925;
+// The tick chart: its title by tick mode, the selected record's values (by
+// side in tick mode, the minute's in minute mode), and "Show Volume" of its
+// context menu (menu 8).
+inline constexpr std::uint32_t kTickChartTicks = 12910;
+inline constexpr std::uint32_t kTickChartMinutes = 12911;
+inline constexpr std::uint32_t kTickChartValues = 12915;
+inline constexpr std::uint32_t kTickChartValuesBid = 12916;
+inline constexpr std::uint32_t kTickChartValuesAsk = 12917;
+inline constexpr std::uint32_t kTickChartMinuteValues = 12918;
+inline constexpr std::uint32_t kTickChartMenuShowVolume = 24400;
 // The history chart: its title's period names (+ period 0..2), the bar's
 // values, the texts without bars, and its context menu (menu 6).
 inline constexpr std::uint32_t kChartPeriodName = 12300;

@@ -39,6 +39,8 @@ struct QuoteState {
   std::int32_t volumeAtAsk = 0;
   std::int32_t openInterest = 0;
   std::int32_t previousTotalVolume = 0;
+  std::int32_t upperLimit = 0;  // value 34
+  std::int32_t lowerLimit = 0;  // value 35
   double turnover = 0;
   std::vector<Tick> ticks;
 };
@@ -78,11 +80,19 @@ class QZ_EXPORT Market {
   // A trade at the last price whose volume counts the probes: 1 to 1000,
   // then 1 again. For delay measurements, where each must be recognised.
   Update ProbeTrade(std::size_t quote);
+  // A trade as typed: with a side (1 bid, 2 ask) the book moves first so that
+  // the trade lies on it, and that quote update comes first; without one the
+  // trade is judged against the book as it stands.
+  std::vector<Update> Trade(std::size_t quote, std::int32_t price, std::int32_t volume, std::uint8_t side);
+  // A fresh day of `count` ticks up to the minute before the clock, in
+  // place of the ticks so far.
+  void Retick(std::size_t quote, int count);
 
  private:
-  void MakeHistory(std::size_t quote, std::int32_t now);
+  void MakeHistory(std::size_t quote, std::int32_t now, int count);
   std::int32_t Walk(std::size_t quote, std::int32_t price, int maxSteps);
-  void ApplyTrade(std::size_t quote, std::int32_t price, std::int32_t volume);
+  // `judged`: the trade's side from the book; otherwise at neither side.
+  void ApplyTrade(std::size_t quote, std::int32_t price, std::int32_t volume, bool judged = true);
   std::int32_t TradeVolume(std::size_t quote);
   Update QuoteUpdate(std::size_t quote);
 

@@ -15,6 +15,12 @@ QZ_EXPORT std::int32_t TickSize(const QuoteDef& quote, std::int32_t price);
 // `price` rounded down onto the grid, at least one step.
 QZ_EXPORT std::int32_t OnGrid(const QuoteDef& quote, std::int32_t price);
 
+// `price` rounded up onto the grid.
+QZ_EXPORT std::int32_t OnGridUp(const QuoteDef& quote, std::int32_t price);
+// Price limits `fraction` of the previous close either way, inside it on
+// the grid.
+QZ_EXPORT void SetDailyLimits(QuoteDef& quote, double fraction);
+
 // Prices stay within this fraction of the previous close either way.
 inline constexpr double kPriceLimit = 0.10;
 

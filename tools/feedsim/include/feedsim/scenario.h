@@ -38,7 +38,16 @@ struct QuoteDef {
   // with `badHistory` files of lines that break the format's rules.
   int historyDays = 400;
   bool badHistory = false;
+  // The day's price limits, values 34 (upper) and 35 (lower) of the live
+  // record; 0: none, and prices stay within 10 % of the previous close.
+  std::int32_t upperLimit = 0;
+  std::int32_t lowerLimit = 0;
+  // Ticks before the start; below 0: a random number of them.
+  int tickCount = -1;
 };
+
+// Ticks a quote may hold before the start, or after "retick".
+inline constexpr int kMaxHistoryTicks = 100000;
 
 inline constexpr int kRowWidth = 80;
 

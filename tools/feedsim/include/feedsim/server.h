@@ -61,6 +61,9 @@ enum class Fault {
   kResume,
   kPageRow,     // argument: page, frame row, column and the text (UTF-8, or "hex:" and its bytes)
   kPageClear,   // argument: the page
+  kTrade,       // argument: code, price, volume and perhaps "bid" or "ask"
+  kClock,       // argument: seconds the server clock moves on; its time frame goes out
+  kRetick,      // argument: code and a tick count: a fresh history from index 0
 };
 
 // A command word as the program takes it ("garbage", "hpc Hello", ...).
@@ -74,6 +77,20 @@ struct PageWrite {
   std::string text;
 };
 QZ_EXPORT std::optional<PageWrite> ParsePageCommand(Fault fault, const std::string& argument);
+// What "trade", "clock" and "retick" ask of the market. Nothing for a
+// malformed line or an unknown code.
+struct MarketCommand {
+  std::size_t quote = 0;
+  std::int32_t price = 0;
+  std::int32_t volume = 0;
+  std::uint8_t side = 0;  // 0 as the book stands, 1 bid, 2 ask
+  std::int32_t seconds = 0;
+  int count = 0;
+};
+QZ_EXPORT std::optional<MarketCommand> ParseMarketCommand(Fault fault, const std::string& argument,
+                                                          const Scenario& scenario);
+// The server clock moves on by at most this much at a time.
+inline constexpr std::int32_t kMaxClockStep = 366 * 86400;
 // The command word of a fault, as the log shows it.
 QZ_EXPORT const char* FaultName(Fault fault);
 
@@ -120,6 +137,8 @@ class QZ_EXPORT Server {
   void Stream(std::int64_t nowMs);
   void Broadcast(const Update& update);
   void ApplyCommands();
+  void ApplyMarketCommand(Fault fault, const MarketCommand& command);
+  std::int32_t ServerMinute() const;
   bool Flush(Feed& feed);
 
   Scenario m_scenario;
@@ -151,6 +170,7 @@ class QZ_EXPORT Server {
   std::vector<std::atomic<std::int64_t>> m_probeTimes;
   std::atomic<std::size_t> m_probesSent{0};
   std::size_t m_nextQuote = 0;
+  std::int64_t m_clockOffset = 0;  // seconds "clock" moved the server time on
 };
 
 // Loopback only: 127.0.0.0/8.

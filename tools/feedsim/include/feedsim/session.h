@@ -64,6 +64,9 @@ class QZ_EXPORT Session {
   void OnMinute(std::int32_t time);
   // A live update of a quote, sent when the session subscribed it.
   void OnUpdate(const Update& update);
+  // The quote's day began again: its snapshot and its ticks from index 0,
+  // when the session subscribed the quote or asked for its ticks.
+  void OnRetick(std::size_t quote);
 
   bool LoggedIn() const { return m_state == State::kLoggedIn; }
   const std::string& UserId() const { return m_userId; }
@@ -71,6 +74,8 @@ class QZ_EXPORT Session {
   bool TakeNewLogin() { return std::exchange(m_newLogin, false); }
   bool Subscribed(std::size_t quote) const { return m_quotes.count(quote) != 0; }
   const std::set<std::size_t>& Quotes() const { return m_quotes; }
+  // Quotes whose ticks were asked for ("HPT" "+") and not given up ("-").
+  bool TicksAsked(std::size_t quote) const { return m_tickQuotes.count(quote) != 0; }
   // Pages by id and segment ("HP4").
   bool PageSubscribed(const std::string& id, int segment) const { return m_pages.count({id, segment}) != 0; }
   // The quotes whose stock page is subscribed: their trades move the page.
@@ -121,6 +126,7 @@ class QZ_EXPORT Session {
   State m_state = State::kConnected;
   std::string m_userId;
   std::set<std::size_t> m_quotes;
+  std::set<std::size_t> m_tickQuotes;
   std::set<std::pair<std::string, int>> m_pages;
   std::vector<std::uint8_t> m_output;
   bool m_closing = false;

@@ -20,10 +20,10 @@ struct ChartLayout {
 };
 
 // Lays the chart out in `client` with the title font's height, the axis
-// font's height and digit width, for 0 to 2 indicators. False when the plot
-// is too small for them.
+// font's height and digit width, for 0 to 2 indicators, under a title band
+// of `titleLines` lines. False when the plot is too small for them.
 QZ_EXPORT bool LayoutChart(const platform::RECT& client, int titleHeight, int axisHeight, int digitWidth,
-                           int indicators, ChartLayout* layout);
+                           int indicators, ChartLayout* layout, int titleLines = 2);
 
 struct BarSlots {
   int perScreen = 0;  // bar slots across the plot; 0 until computed

@@ -38,16 +38,14 @@
 
 namespace qel {
 
-// The periods are the board's commands, with keys of the board.
-using ::kCmdDailyChart;
-using ::kCmdMonthlyChart;
-using ::kCmdWeeklyChart;
-
 // Command ids of the chart.
 enum ChartCommand : platform::UINT {
   kCmdAllData = 10023,
   kCmdGrid = 10024,
   kCmdInspector = 10025,
+  kCmdDailyChart = 10026,
+  kCmdWeeklyChart = 10027,
+  kCmdMonthlyChart = 10028,
   kCmdIndicatorFirst = 11200,  // + indicator 0..5
   kCmdIndicatorVolume = 11201,
   kCmdIndicatorRsi = 11202,

@@ -6,6 +6,7 @@
 // rows and ticks fall on prices the exchange quotes.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/dc.h"
@@ -43,9 +44,12 @@ QZ_EXPORT bool VisiblePriceRange(const CBarSet& bars, int first, int n, const st
                                  const std::vector<int>& lengths, int* highest, int* lowest);
 
 // The scale of `highest`..`lowest` on the price rectangle with rows two axis
-// font heights high; rows 0 when the rectangle is lower than that.
+// font heights high; rows 0 when the rectangle is lower than that. A
+// `fixedBottom` (a bar price) lies on the bottom edge whatever the prices,
+// as a day's lower price limit does.
 QZ_EXPORT PriceScale ComputePriceScale(const platform::RECT& price, int axisHeight, int highest, int lowest,
-                                       const CBarSet& bars, int exchangeClass);
+                                       const CBarSet& bars, int exchangeClass,
+                                       std::optional<int> fixedBottom = std::nullopt);
 
 // One step of the walk up the ticks: a value, and whether it is a label.
 struct PriceTick {

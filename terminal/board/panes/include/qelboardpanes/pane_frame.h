@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "bedrin/font_param.h"
 #include "platform/dc.h"
 #include "platform/export.h"
+#include "platform/menu_resources.h"
 #include "qelboardcore/page_data.h"
 #include "qelboardcore/pane_history.h"
+#include "qelboardpanes/alert_watch_list.h"
 #include "qelboardpanes/qz_pane_frame.h"
 
 class CQZFlashManager;
@@ -52,6 +55,9 @@ class QZ_EXPORT CPaneView {
 // program's menus (texts from the program's strings).
 inline constexpr platform::UINT kPaneMenuResource = 3;
 QZ_EXPORT void RegisterPaneMenu();
+// Its items (split, delete, zoom, find, print, options), which other
+// panes' menus begin with.
+QZ_EXPORT std::vector<platform::MenuItem> PaneMenuCommands();
 
 // Update hints the frames send; the board's own are in board_hints.h.
 inline constexpr int kHintFont = 1;
@@ -78,10 +84,6 @@ enum PaneCommand : platform::UINT {
   kCmdFundamental = 10020,
   kCmdCandleSticks = 10021,
   kCmdCyclePage = 10022,
-  // The history chart's period; the board's keys name them.
-  kCmdDailyChart = 10026,
-  kCmdWeeklyChart = 10027,
-  kCmdMonthlyChart = 10028,
   kCmdQuotes = 10030,
   kCmdTickChart = 11312,
   kCmdTimeSale = 11315,
@@ -102,6 +104,9 @@ class QZ_EXPORT CModePaneWnd : public CQZModePaneWnd {
   virtual void Draw(platform::CDC* dc);
   virtual void OnActivatePane(BOOL active);
   virtual void GetDisplayName(std::string* name);
+  // The frame's alert watch of the quote changed its state (the beep has
+  // sounded); panes that show the quote repaint it.
+  virtual void OnAlertStateChanged(const tagQZIQuoteSymbol* symbol);
 
   // Fills the rectangle (the client area when null) with the colour, or with
   // colour slot 0 of the page when it is -1; FALSE when there is no brush.
@@ -168,6 +173,14 @@ class QZ_EXPORT CPaneFrame : public CQZPaneFrame {
   // The search box's text (command 10009).
   void OnSearchText(const char* text);
 
+  // The board's update hint: the watches follow the pane's symbol lists,
+  // then the pane takes the hint unless it sent it.
+  void OnBoardUpdate(void* sender, int hint, void* hintObject);
+  // The price alerts of the pane's quotes, watched for as long as the frame lives.
+  CAlertWatchList& GetAlertWatches() { return m_alertWatches; }
+  // The watches from the pane's alerts and symbol list as they now stand.
+  void RebuildAlertWatches();
+
   qel::CPaneData* GetPaneData() const { return m_pPaneData; }
   int GetIndexPos() const { return m_nIndexPos; }
   // The Find dialog while it runs from this frame, else null.
@@ -190,6 +203,7 @@ class QZ_EXPORT CPaneFrame : public CQZPaneFrame {
   int m_nIndexPos = -1;
   qel::CPaneHistory m_history;
   qel::CFindDlg* m_pFindDialog = nullptr;
+  CAlertWatchList m_alertWatches;
 };
 
 // The board font one step larger or smaller: 1 below 20 points, 2 to 39, 6

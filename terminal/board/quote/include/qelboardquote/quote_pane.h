@@ -23,21 +23,6 @@
 class CQuotePane;
 class CQZFlashManager;
 
-// The grid's hold on the price alerts of its symbols; the alert dialog's
-// side implements it. Without one no row is an alert row.
-class QZ_EXPORT QuoteAlertWatches {
- public:
-  virtual ~QuoteAlertWatches() = default;
-  // The watches from the page's alerts, for the symbols that have a row.
-  virtual void Rebuild(const qel::CAlertEntryArray& alerts, const std::vector<const tagQZIQuoteSymbol*>& rows) = 0;
-  // 0 inside the bounds or no watch, 1 below, 2 above: the state last computed.
-  virtual int State(const tagQZIQuoteSymbol* symbol) = 0;
-  // Computes the state again; true when it changed.
-  virtual bool Update(const tagQZIQuoteSymbol* symbol) = 0;
-  // The symbol left the grid: its watch goes, and its entries from the page's alerts.
-  virtual void Remove(const tagQZIQuoteSymbol* symbol, qel::CAlertEntryArray& alerts) = 0;
-};
-
 class QZ_EXPORT CQuoteGrid : public CQZGrid {
  public:
   static constexpr int kRowLimit = 25;
@@ -91,8 +76,14 @@ class QZ_EXPORT CQuoteGrid : public CQZGrid {
   void ClearFlashes();
   BOOL IsFlashing(const tagQZIQuoteSymbol* symbol, int field) const;
 
-  void SetAlertWatches(QuoteAlertWatches* watches);
-  QuoteAlertWatches* GetAlertWatches() const { return m_pAlertWatches; }
+  // The pane frame's alert watches, which the rows are painted from; null
+  // outside a frame.
+  CAlertWatchList* GetAlertWatches() const;
+  // The alert settings dialog on the rows' symbols; after OK the page's
+  // alerts are the dialog's and the watches follow them.
+  void OnAlert();
+  // The frame's watch of the quote changed state: its row is repainted.
+  void OnAlertStateChanged(const tagQZIQuoteSymbol* symbol);
 
   // The titles and the visible rows into a printer's context, texts only.
   virtual void PrintGrid(platform::CDC* dc);
@@ -144,7 +135,8 @@ class QZ_EXPORT CQuoteGrid : public CQZGrid {
   platform::CFont m_listFont;
   qel::CSymbolPtrArray m_symbols;
   int m_nCursorRow = -1;
-  QuoteAlertWatches* m_pAlertWatches = nullptr;
+  // The quote whose alert state the frame saw change in the notice now going round.
+  const tagQZIQuoteSymbol* m_pAlertChanged = nullptr;
   int m_nSortColumn = 0;
   BOOL m_bSortAscending = TRUE;
   int m_nRowLimit = kRowLimit;
@@ -173,6 +165,7 @@ class QZ_EXPORT CQuotePane : public CModePaneWnd {
   void OnDocUpdate(void* sender, int hint, void* hintObject) override;
   void Draw(platform::CDC* dc) override;
   void GetDisplayName(std::string* name) override;
+  void OnAlertStateChanged(const tagQZIQuoteSymbol* symbol) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -68,6 +68,7 @@ class QZ_EXPORT CTSPane : public CModePaneWnd {
  protected:
   platform::LRESULT DefWindowProc(platform::UINT message, platform::WPARAM wParam, platform::LPARAM lParam) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   struct Metrics {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The pickers' dialog templates (Find 209, Symbol Settings 219, Save File 220), their
+// The pickers' dialog templates (Find 209, Symbol Settings 219, Save File 220;
+// Alert 225 with its own ids in alert_setting_dlg.h), their
 // controls and strings, in the program's resources.
 
 #include "platform/export.h"

@@ -54,7 +54,7 @@ class RunningStore : public ::testing::Test {
   }
   // The extended code is the code unless one is given.
   static void AddQuote(std::string_view code, std::string_view exchange, int decimals = 2, std::string_view ext = {},
-                       std::string_view name = "quote") {
+                       std::string_view name = "quote", int priceBase = 10) {
     tagQZIQuoteSymbol quote{};
     quote.kind = QZI_SYMBOL_QUOTE;
     Fill(quote.code, code);
@@ -63,7 +63,7 @@ class RunningStore : public ::testing::Test {
     Fill(quote.exchange, exchange);
     quote.quoteKind = 5;
     quote.decimals = static_cast<std::uint16_t>(decimals);
-    quote.priceBase = 10;
+    quote.priceBase = static_cast<std::uint16_t>(priceBase);
     ASSERT_TRUE(TessaryAddQuoteSymbol(&quote)) << code;
   }
 
