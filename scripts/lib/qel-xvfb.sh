@@ -1,19 +1,19 @@
 # Shell functions for driving the real Qel under a virtual display; sourced
 # by the end-to-end checks. Each sets or reads the variables named.
 
-# Starts Xvfb on the first free display (1024x768 unless a size is given):
-# sets DISPLAY_NUMBER (":N") and XVFB_PID.
+# Starts Xvfb on a free display (1024x768 unless a size is given): sets
+# DISPLAY_NUMBER (":N") and XVFB_PID. The server picks the display itself,
+# so checks started together do not take the same one.
 xvfb_start() {
-  local log=${1:-/dev/null} size=${2:-1024x768} n
+  local log=${1:-/dev/null} size=${2:-1024x768} number
+  number=$(mktemp)
   DISPLAY_NUMBER=
-  for n in $(seq 120 400); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { DISPLAY_NUMBER=:$n; break; }
-  done
-  [ -n "$DISPLAY_NUMBER" ] || return 1
-  Xvfb "$DISPLAY_NUMBER" -screen 0 "${size}x24" -nolisten tcp >"$log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number" >"$log" 2>&1 &
   XVFB_PID=$!
-  sleep 1
-  kill -0 "$XVFB_PID" 2>/dev/null
+  for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.05; done
+  [ -s "$number" ] && DISPLAY_NUMBER=:$(tr -d '[:space:]' <"$number")
+  rm -f "$number"
+  [ -n "$DISPLAY_NUMBER" ] && kill -0 "$XVFB_PID" 2>/dev/null
 }
 
 # Waits up to 20 s for the terminal's main window: sets QEL_WINDOW.
@@ -27,11 +27,13 @@ qel_wait_window() {
   return 1
 }
 
-# Focuses the main window and types a key sequence into it ("ctrl+t").
+# Focuses the main window and types a key sequence into it ("ctrl+t"). The
+# keys go to the focused window: sent to a named one, the last key's release
+# can be lost and the server repeats the key for as long as the program runs.
 qel_key() {
   DISPLAY=$DISPLAY_NUMBER xdotool windowfocus "$QEL_WINDOW" 2>/dev/null || true
   sleep 0.3
-  DISPLAY=$DISPLAY_NUMBER xdotool key --window "$QEL_WINDOW" "$1"
+  DISPLAY=$DISPLAY_NUMBER xdotool key --clearmodifiers "$1"
 }
 
 # Waits up to 20 s for the title to hold the text: sets QEL_TITLE.

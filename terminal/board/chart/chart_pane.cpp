@@ -449,7 +449,12 @@ platform::LRESULT CChartPane::DefWindowProc(UINT message, platform::WPARAM wPara
                            m_bars.GetCount()));
     return 0;
   }
-  if (message == platform::WM_IDLEUPDATECMDUI) TrackCursor();
+  if (message == platform::WM_IDLEUPDATECMDUI) {
+    // A login or logout changes the message without a hint: nothing else
+    // repaints a pane that other windows never covered.
+    if (!HasBars() && m_shownMessage != 0 && m_shownMessage != GetNoBarsMessage()) Redraw();
+    TrackCursor();
+  }
   return CModePaneWnd::DefWindowProc(message, wParam, lParam);
 }
 
@@ -678,7 +683,8 @@ std::uint32_t CChartPane::GetNoBarsMessage() const {
 }
 
 void CChartPane::DrawMessage(CDC* dc, const RECT& client) {
-  const std::string text = Text(GetNoBarsMessage());
+  m_shownMessage = GetNoBarsMessage();
+  const std::string text = Text(m_shownMessage);
   platform::HFONT old = m_titleFont.font ? dc->SelectObject(m_titleFont.font) : nullptr;
   const platform::Size extent = dc->GetTextExtent(text);
   if (old) dc->SelectObject(old);
@@ -694,6 +700,7 @@ void CChartPane::DrawChart(CDC* dc, const RECT& client, bool values) {
     UpdateScrollBar();
     return;
   }
+  if (!dc->IsPrinting()) m_shownMessage = 0;
   const ChartLayout before = m_layout;
   const bool wasValid = m_layoutValid;
   if (!Layout(client)) return;

@@ -221,6 +221,14 @@ TEST_F(ChartPaneTest, NoFileBadLinesOrNoLoginShowTheirTexts) {
     EXPECT_EQ(view.Chart()->GetNoBarsMessage(), qelres::kChartConnectHost);
     view.show();
     Grabbed(&view, "connect");
+    EXPECT_EQ(view.Chart()->GetShownMessage(), qelres::kChartConnectHost);
+    // Logged in meanwhile: the next idle turn repaints the message, no hint needed.
+    session.m_loggedIn = true;
+    platform::SendMessage(view.Chart()->GetSafeHwnd(), platform::WM_IDLEUPDATECMDUI, TRUE, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Chart()->GetShownMessage() == qelres::kChartDownloading; }, 3000));
+    session.m_loggedIn = false;
+    platform::SendMessage(view.Chart()->GetSafeHwnd(), platform::WM_IDLEUPDATECMDUI, TRUE, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Chart()->GetShownMessage() == qelres::kChartConnectHost; }, 3000));
   }
   LoginState session(true);
   TestView view;

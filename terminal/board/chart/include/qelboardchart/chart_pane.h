@@ -128,6 +128,8 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   bool HasNoData() const { return m_noData; }
   // The string the pane shows while it has no bars.
   std::uint32_t GetNoBarsMessage() const;
+  // The message painted last while there were no bars; 0 once bars are painted.
+  std::uint32_t GetShownMessage() const { return m_shownMessage; }
   // The held history request's code, empty for none.
   const std::string& GetRequestCode() const { return m_requestCode; }
   int GetRequestPeriod() const { return m_requestPeriod; }
@@ -176,6 +178,7 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   int m_requestPeriod = 0;
   CBarSet m_bars;
   bool m_noData = false;
+  std::uint32_t m_shownMessage = 0;
   // Geometry.
   ChartLayout m_layout;
   bool m_layoutValid = false;
