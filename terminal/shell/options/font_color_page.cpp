@@ -103,6 +103,13 @@ void CFontColorPage::DoDataExchange(CDataExchange* pDX) {
     const bool filling = m_filling;
     m_filling = true;
     qzclInitFontBox(Fonts(), face, m_font.face);
+    // A face this machine lacks (the default "Arial" where only its look-alikes
+    // are installed) stays as the board's: the box would show its first item,
+    // and OK would put that font on the board.
+    if (face->findText(QString::fromUtf8(m_font.face), Qt::MatchStartsWith) < 0 && m_font.face[0] != '\0') {
+      face->setCurrentIndex(-1);
+      face->setEditText(QString::fromUtf8(m_font.face));
+    }
     qzclInitSizeBox(Fonts(), size, m_font.points);
     if (scheme->count() == 0) {
       for (int item = 0; item < kSchemeItems; ++item)

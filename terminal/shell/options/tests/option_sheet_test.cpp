@@ -167,6 +167,21 @@ TEST_F(OptionSheetTest, TheBoardFontChangesOnlyWithOk) {
   EXPECT_EQ(OptionHintFlags(m_sheet->GetChangeMask()), 1u);
 }
 
+TEST_F(OptionSheetTest, AFaceTheMachineDrawsWithASubstituteStaysTheBoardsThroughOk) {
+  // The page's default face, drawn here by a look-alike the font list names.
+  std::strcpy(BoardFont().face, "Arial");
+  Open();
+  ASSERT_TRUE(Go(kFontColor));
+  auto* face = dynamic_cast<CQZFontComboBox*>(Item(IDC_FONT_FACE));
+  ASSERT_NE(face, nullptr);
+  ASSERT_GT(face->count(), 0);
+  if (face->findText("Arial", Qt::MatchStartsWith) >= 0) GTEST_SKIP() << "this machine has the face itself";
+  EXPECT_EQ(face->GetCurrentName(), "Arial");
+  ASSERT_TRUE(PressOk());
+  EXPECT_STREQ(BoardFont().face, "Arial") << "not the list's first face";
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(OptionSheetTest, FontPageRefusesASizeNoFontHasAndASpacingOutOfRange) {
   Open();
   ASSERT_TRUE(Go(kFontColor));
