@@ -36,10 +36,13 @@ qel_key() {
   DISPLAY=$DISPLAY_NUMBER xdotool key --clearmodifiers "$1"
 }
 
-# Waits up to 20 s for the title to hold the text: sets QEL_TITLE.
+# Waits up to 20 s for the title to hold the text: sets QEL_TITLE. The main
+# window's X id changes when the embedded browser first shows: a lost window
+# is looked up again.
 qel_wait_title() {
   for _ in $(seq 100); do
-    QEL_TITLE=$(DISPLAY=$DISPLAY_NUMBER xdotool getwindowname "$QEL_WINDOW" 2>/dev/null || true)
+    QEL_TITLE=$(DISPLAY=$DISPLAY_NUMBER xdotool getwindowname "$QEL_WINDOW" 2>/dev/null) ||
+      { qel_wait_window && QEL_TITLE=$(DISPLAY=$DISPLAY_NUMBER xdotool getwindowname "$QEL_WINDOW" 2>/dev/null); } || true
     case $QEL_TITLE in *"$1"*) return 0 ;; esac
     sleep 0.2
   done

@@ -118,7 +118,12 @@ qel_pid=$QEL_PID
 pids+=($qel_pid)
 wait_for() { qel_wait_for "$@"; }
 found() { qel_visible_window && window=$QEL_WINDOW; }
-title_has() { xdotool getwindowname "$window" 2>/dev/null | grep -qF -- "$1"; }
+# The window's X id changes when the browser first shows: look it up again.
+title_has() {
+  local title
+  title=$(xdotool getwindowname "$window" 2>/dev/null) || { found && title=$(xdotool getwindowname "$window" 2>/dev/null); } || return 1
+  grep -qF -- "$1" <<<"$title"
+}
 key() {
   xdotool windowactivate --sync "$window" 2>/dev/null || true
   xdotool key --clearmodifiers "$1"

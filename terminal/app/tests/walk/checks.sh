@@ -95,7 +95,8 @@ check_portfolio_sums_pdf() { printed portfolio-sold 0005 0001 Realized Unrealize
 
 # The web server was asked for the page since the step began (its log grows).
 check_served() {  # PAGE
-  for _ in $(seq 100); do
+  # The browser's own processes start slowly on a loaded machine.
+  for _ in $(seq 300); do
     [ "$(grep -c "GET /$1 " "$home/run/web.log")" -gt "${SERVED[$1]:-0}" ] && break
     sleep 0.1
   done
