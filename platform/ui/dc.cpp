@@ -902,9 +902,6 @@ class TextLayouts {
     laid.text.setTextFormat(Qt::PlainText);
     laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
     laid.text.prepare(QTransform(), font);
-    // The width the text's extent gives (GetTextExtent), measured once with
-    // the entry, so backgrounds and alignment agree with it.
-    laid.advance = metrics.horizontalAdvance(text);
     return m_entries.insert(key, laid).value();
   }
 
@@ -943,9 +940,6 @@ class TextLayouts {
     laid->figures.setGlyphIndexes(glyphs);
     laid->figures.setPositions(positions);
     laid->hasFigures = true;
-    // The width the text's extent gives, so backgrounds and alignment agree
-    // with GetTextExtent; measured once, with the entry.
-    laid->advance = metrics.horizontalAdvance(text);
     return true;
   }
   QHash<QString, QRawFont> m_rawFonts;
@@ -969,6 +963,14 @@ const CDC::LaidText& CDC::LaidOut(const QString& line) const {
   const QFont& font = m_fontHandle ? *m_fontHandle : m_defaultFont;
   if (m_fontKey.isEmpty()) m_fontKey = font.key();
   return Layouts().Get(m_fontKey, font, FontMetrics(), line);
+}
+
+// The width the text's extent gives (GetTextExtent), so backgrounds and
+// alignment agree with it; measured once per entry, as it shapes the text again.
+int CDC::AdvanceOf(const QString& line, const LaidText* laid) const {
+  if (!laid) return FontMetrics().horizontalAdvance(line);
+  if (laid->advance < 0) laid->advance = FontMetrics().horizontalAdvance(line);
+  return laid->advance;
 }
 
 void CDC::DrawTextLine(int x, int y, const QString& text, int width, bool opaque, const QRect* clip,
@@ -998,7 +1000,9 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_v
   const QFontMetrics& metrics = FontMetrics();
   // Text drawn cell by cell repeats itself: laid out once per font and text.
   const LaidText* laid = m_printing ? nullptr : &LaidOut(s);
-  const int width = laid ? laid->advance : metrics.horizontalAdvance(s);
+  const bool opaque = m_bkMode == OPAQUE;
+  const bool measured = (m_textAlign & 6) != 0 || opaque || ((options & ETO_CLIPPED) && rect);
+  const int width = measured ? AdvanceOf(s, laid) : 0;
   switch (m_textAlign & 6) {
     case TA_RIGHT: x -= width; break;
     case TA_CENTER: x -= width / 2; break;
@@ -1018,7 +1022,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_v
     m_painter->save();
     m_painter->setClipRect(area, Qt::IntersectClip);
   }
-  DrawTextLine(x, y, s, width, m_bkMode == OPAQUE, clipped ? &area : nullptr, laid);
+  DrawTextLine(x, y, s, width, opaque, clipped ? &area : nullptr, laid);
   if (clipped) m_painter->restore();
   return TRUE;
 }
@@ -1036,7 +1040,7 @@ int CDC::DrawText(std::string_view text, RECT* rect, UINT format) {
   int widest = 0;
   for (const QString& line : lines) {
     laid.push_back(m_printing ? nullptr : &LaidOut(line));
-    widest = std::max(widest, laid.back() ? laid.back()->advance : metrics.horizontalAdvance(line));
+    widest = std::max(widest, AdvanceOf(line, laid.back()));
   }
   const int height = metrics.height() * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
@@ -1063,7 +1067,7 @@ int CDC::DrawText(std::string_view text, RECT* rect, UINT format) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString& line = lines[i];
     const LaidText* lineLaid = laid[static_cast<std::size_t>(i)];
-    const int width = lineLaid ? lineLaid->advance : metrics.horizontalAdvance(line);
+    const int width = AdvanceOf(line, lineLaid);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (rect->Width() - width) / 2;
     else if (format & DT_RIGHT) x = rect->right - width;
