@@ -890,18 +890,18 @@ namespace {
 // more than drawing it.
 class TextLayouts {
  public:
-  const CDC::LaidText& Get(const QString& fontKey, const QFont& font, const QFontMetrics& metrics,
+  std::shared_ptr<const CDC::LaidText> Get(const QString& fontKey, const QFont& font, const QFontMetrics& metrics,
                            const QString& text) {
     const Key key{fontKey, text};
     auto it = m_entries.constFind(key);
     if (it != m_entries.constEnd()) return it.value();
     if (m_entries.size() >= kEntries) m_entries.clear();
-    CDC::LaidText laid;
-    if (Figures(fontKey, font, metrics, text, &laid)) return m_entries.insert(key, laid).value();
-    laid.text = QStaticText(text);
-    laid.text.setTextFormat(Qt::PlainText);
-    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
-    laid.text.prepare(QTransform(), font);
+    auto laid = std::make_shared<CDC::LaidText>();
+    if (Figures(fontKey, font, metrics, text, laid.get())) return m_entries.insert(key, laid).value();
+    laid->text = QStaticText(text);
+    laid->text.setTextFormat(Qt::PlainText);
+    laid->text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid->text.prepare(QTransform(), font);
     return m_entries.insert(key, laid).value();
   }
 
@@ -949,7 +949,8 @@ class TextLayouts {
     friend bool operator==(const Key&, const Key&) = default;
     friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.font, key.text); }
   };
-  QHash<Key, CDC::LaidText> m_entries;
+  // Shared, so that a line in hand outlives the entries' growing or clearing.
+  QHash<Key, std::shared_ptr<const CDC::LaidText>> m_entries;
 };
 
 TextLayouts& Layouts() {
@@ -959,7 +960,7 @@ TextLayouts& Layouts() {
 
 }  // namespace
 
-const CDC::LaidText& CDC::LaidOut(const QString& line) const {
+std::shared_ptr<const CDC::LaidText> CDC::LaidOut(const QString& line) const {
   const QFont& font = m_fontHandle ? *m_fontHandle : m_defaultFont;
   if (m_fontKey.isEmpty()) m_fontKey = font.key();
   return Layouts().Get(m_fontKey, font, FontMetrics(), line);
@@ -999,7 +1000,8 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_v
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   const QFontMetrics& metrics = FontMetrics();
   // Text drawn cell by cell repeats itself: laid out once per font and text.
-  const LaidText* laid = m_printing ? nullptr : &LaidOut(s);
+  const std::shared_ptr<const LaidText> laidOut = m_printing ? nullptr : LaidOut(s);
+  const LaidText* laid = laidOut.get();
   const bool opaque = m_bkMode == OPAQUE;
   const bool measured = (m_textAlign & 6) != 0 || opaque || ((options & ETO_CLIPPED) && rect);
   const int width = measured ? AdvanceOf(s, laid) : 0;
@@ -1036,11 +1038,11 @@ int CDC::DrawText(std::string_view text, RECT* rect, UINT format) {
   const QFontMetrics& metrics = FontMetrics();
   // Painting on a raster device draws lines laid out once; a printer takes
   // them as they are.
-  std::vector<const LaidText*> laid;
+  std::vector<std::shared_ptr<const LaidText>> laid;
   int widest = 0;
   for (const QString& line : lines) {
-    laid.push_back(m_printing ? nullptr : &LaidOut(line));
-    widest = std::max(widest, AdvanceOf(line, laid.back()));
+    laid.push_back(m_printing ? nullptr : LaidOut(line));
+    widest = std::max(widest, AdvanceOf(line, laid.back().get()));
   }
   const int height = metrics.height() * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
@@ -1066,7 +1068,7 @@ int CDC::DrawText(std::string_view text, RECT* rect, UINT format) {
   }
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString& line = lines[i];
-    const LaidText* lineLaid = laid[static_cast<std::size_t>(i)];
+    const LaidText* lineLaid = laid[static_cast<std::size_t>(i)].get();
     const int width = AdvanceOf(line, lineLaid);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (rect->Width() - width) / 2;

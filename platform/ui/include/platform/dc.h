@@ -370,7 +370,7 @@ class QZ_EXPORT CDC {
   void DrawThinLine(Point from, Point to, const QColor& colour);
   void DrawTextLine(int x, int y, const QString& text, int width, bool opaque, const QRect* clip,
                     const LaidText* laid = nullptr);
-  const LaidText& LaidOut(const QString& line) const;
+  std::shared_ptr<const LaidText> LaidOut(const QString& line) const;
   int AdvanceOf(const QString& line, const LaidText* laid) const;
 
   QPainter* m_painter = nullptr;
