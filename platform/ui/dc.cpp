@@ -890,21 +890,18 @@ namespace {
 // more than drawing it.
 class TextLayouts {
  public:
-  const CDC::LaidText& Get(const QString& fontKey, const QFont& font, const QFontMetrics& metrics,
+  std::shared_ptr<const CDC::LaidText> Get(const QString& fontKey, const QFont& font, const QFontMetrics& metrics,
                            const QString& text) {
     const Key key{fontKey, text};
     auto it = m_entries.constFind(key);
     if (it != m_entries.constEnd()) return it.value();
     if (m_entries.size() >= kEntries) m_entries.clear();
-    CDC::LaidText laid;
-    if (Figures(fontKey, font, metrics, text, &laid)) return m_entries.insert(key, laid).value();
-    laid.text = QStaticText(text);
-    laid.text.setTextFormat(Qt::PlainText);
-    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
-    laid.text.prepare(QTransform(), font);
-    // The width the text's extent gives (GetTextExtent), measured once with
-    // the entry, so backgrounds and alignment agree with it.
-    laid.advance = metrics.horizontalAdvance(text);
+    auto laid = std::make_shared<CDC::LaidText>();
+    if (Figures(fontKey, font, metrics, text, laid.get())) return m_entries.insert(key, laid).value();
+    laid->text = QStaticText(text);
+    laid->text.setTextFormat(Qt::PlainText);
+    laid->text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid->text.prepare(QTransform(), font);
     return m_entries.insert(key, laid).value();
   }
 
@@ -943,9 +940,6 @@ class TextLayouts {
     laid->figures.setGlyphIndexes(glyphs);
     laid->figures.setPositions(positions);
     laid->hasFigures = true;
-    // The width the text's extent gives, so backgrounds and alignment agree
-    // with GetTextExtent; measured once, with the entry.
-    laid->advance = metrics.horizontalAdvance(text);
     return true;
   }
   QHash<QString, QRawFont> m_rawFonts;
@@ -955,7 +949,8 @@ class TextLayouts {
     friend bool operator==(const Key&, const Key&) = default;
     friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.font, key.text); }
   };
-  QHash<Key, CDC::LaidText> m_entries;
+  // Shared, so that a line in hand outlives the entries' growing or clearing.
+  QHash<Key, std::shared_ptr<const CDC::LaidText>> m_entries;
 };
 
 TextLayouts& Layouts() {
@@ -965,10 +960,18 @@ TextLayouts& Layouts() {
 
 }  // namespace
 
-const CDC::LaidText& CDC::LaidOut(const QString& line) const {
+std::shared_ptr<const CDC::LaidText> CDC::LaidOut(const QString& line) const {
   const QFont& font = m_fontHandle ? *m_fontHandle : m_defaultFont;
   if (m_fontKey.isEmpty()) m_fontKey = font.key();
   return Layouts().Get(m_fontKey, font, FontMetrics(), line);
+}
+
+// The width the text's extent gives (GetTextExtent), so backgrounds and
+// alignment agree with it; measured once per entry, as it shapes the text again.
+int CDC::AdvanceOf(const QString& line, const LaidText* laid) const {
+  if (!laid) return FontMetrics().horizontalAdvance(line);
+  if (laid->advance < 0) laid->advance = FontMetrics().horizontalAdvance(line);
+  return laid->advance;
 }
 
 void CDC::DrawTextLine(int x, int y, const QString& text, int width, bool opaque, const QRect* clip,
@@ -997,8 +1000,11 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_v
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   const QFontMetrics& metrics = FontMetrics();
   // Text drawn cell by cell repeats itself: laid out once per font and text.
-  const LaidText* laid = m_printing ? nullptr : &LaidOut(s);
-  const int width = laid ? laid->advance : metrics.horizontalAdvance(s);
+  const std::shared_ptr<const LaidText> laidOut = m_printing ? nullptr : LaidOut(s);
+  const LaidText* laid = laidOut.get();
+  const bool opaque = m_bkMode == OPAQUE;
+  const bool measured = (m_textAlign & 6) != 0 || opaque || ((options & ETO_CLIPPED) && rect);
+  const int width = measured ? AdvanceOf(s, laid) : 0;
   switch (m_textAlign & 6) {
     case TA_RIGHT: x -= width; break;
     case TA_CENTER: x -= width / 2; break;
@@ -1018,7 +1024,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_v
     m_painter->save();
     m_painter->setClipRect(area, Qt::IntersectClip);
   }
-  DrawTextLine(x, y, s, width, m_bkMode == OPAQUE, clipped ? &area : nullptr, laid);
+  DrawTextLine(x, y, s, width, opaque, clipped ? &area : nullptr, laid);
   if (clipped) m_painter->restore();
   return TRUE;
 }
@@ -1032,11 +1038,11 @@ int CDC::DrawText(std::string_view text, RECT* rect, UINT format) {
   const QFontMetrics& metrics = FontMetrics();
   // Painting on a raster device draws lines laid out once; a printer takes
   // them as they are.
-  std::vector<const LaidText*> laid;
+  std::vector<std::shared_ptr<const LaidText>> laid;
   int widest = 0;
   for (const QString& line : lines) {
-    laid.push_back(m_printing ? nullptr : &LaidOut(line));
-    widest = std::max(widest, laid.back() ? laid.back()->advance : metrics.horizontalAdvance(line));
+    laid.push_back(m_printing ? nullptr : LaidOut(line));
+    widest = std::max(widest, AdvanceOf(line, laid.back().get()));
   }
   const int height = metrics.height() * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
@@ -1062,8 +1068,8 @@ int CDC::DrawText(std::string_view text, RECT* rect, UINT format) {
   }
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString& line = lines[i];
-    const LaidText* lineLaid = laid[static_cast<std::size_t>(i)];
-    const int width = lineLaid ? lineLaid->advance : metrics.horizontalAdvance(line);
+    const LaidText* lineLaid = laid[static_cast<std::size_t>(i)].get();
+    const int width = AdvanceOf(line, lineLaid);
     int x = rect->left;
     if (format & DT_CENTER) x = rect->left + (rect->Width() - width) / 2;
     else if (format & DT_RIGHT) x = rect->right - width;

@@ -207,6 +207,29 @@ TEST(CDC, FiguresDrawWhereAndAsWideAsShapedText) {
   }
 }
 
+TEST(CDC, LinesOfOneTextOutliveTheLayoutsStartingAgain) {
+  // More new lines than the laid-out lines kept: the first ones, laid out
+  // before the store starts again, are still drawn from what was laid out.
+  std::string text = "Wide first line";
+  for (int i = 0; i < 4200; ++i) text += "\nline " + std::to_string(i) + " of many";
+  QImage image = WhiteImage(140, 40);
+  {
+    CDC dc(&image);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    dc.SelectObject(&font);
+    dc.SetTextColor(kBlack);
+    dc.SetBkMode(TRANSPARENT);
+    RECT area{2, 2, 138, 38};
+    dc.DrawText(text, &area, DT_NOPREFIX | DT_NOCLIP);
+  }
+  int ink = 0;
+  for (int y = 2; y < 14; ++y)
+    for (int x = 2; x < 138; ++x)
+      if (At(image, x, y) != kWhite) ++ink;
+  EXPECT_GT(ink, 20);
+}
+
 TEST(CDC, MonochromePatternsRepeatFromTheBrushOrigin) {
   const std::uint8_t rows[8] = {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // one 0 bit: top-left
   CBrush brush;

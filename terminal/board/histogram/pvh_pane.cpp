@@ -297,8 +297,11 @@ bool CPVHPane::DrawNewTick(const Stru_TickRec& tick) {
     dc.AddDrawn(RECT{m_chart.left + 1, row, m_chart.right, row + 1});
   }
   DrawBar(&dc, *level);
-  DrawTitle(&dc, true);
-  dc.AddDrawn(m_title);
+  // The title as shown stands while its text does (a trade at the same price, volume and minute).
+  if (TitleText() != m_titleText) {
+    DrawTitle(&dc, true);
+    dc.AddDrawn(m_title);
+  }
   ReleasePalette(&dc);
   return true;
 }

@@ -339,10 +339,11 @@ class QZ_EXPORT CDC {
   // device itself when it is a widget, else the application's).
   void SetColourWidget(const QWidget* widget) { m_colourWidget = widget; }
 
-  // A line of text laid out once for a font, and its advance.
+  // A line of text laid out once for a font, and its advance, measured when
+  // first asked for (left-aligned text on a clear background never needs it).
   struct LaidText {
     QStaticText text;
-    int advance = 0;
+    mutable int advance = -1;
     // Figures need no shaping: their glyphs, placed from the top-left.
     QGlyphRun figures;
     bool hasFigures = false;
@@ -369,7 +370,8 @@ class QZ_EXPORT CDC {
   void DrawThinLine(Point from, Point to, const QColor& colour);
   void DrawTextLine(int x, int y, const QString& text, int width, bool opaque, const QRect* clip,
                     const LaidText* laid = nullptr);
-  const LaidText& LaidOut(const QString& line) const;
+  std::shared_ptr<const LaidText> LaidOut(const QString& line) const;
+  int AdvanceOf(const QString& line, const LaidText* laid) const;
 
   QPainter* m_painter = nullptr;
   std::unique_ptr<QPainter> m_ownPainter;
