@@ -28,7 +28,7 @@ source "$repo/scripts/lib/qel-xvfb.sh"
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-rm -f "$out"/*.png "$out"/*.log "$out"/*.pdf
+rm -f "$out"/*.png "$out"/*.log "$out"/*.pdf "$out"/*.txt "$out"/*.bkf
 exec > >(tee "$out/walk.log") 2>&1
 work=$(mktemp -d)
 home=$work/home
