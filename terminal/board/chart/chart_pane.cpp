@@ -782,8 +782,11 @@ void CChartPane::DrawPriceChart(CDC* dc) {
   DrawPriceAxis(dc, price, m_priceScale, m_bars, AxisStyle(kYAxis));
 
   const CandleColours candles{GetColor(kUpCandle), GetColor(kDownCandle), GetColor(kEqualCandle)};
-  for (int i = 0; i < m_slots.visible; ++i)
-    DrawCandle(dc, m_bars[m_slots.first + i], GetBarX(i), m_slots.slotWidth, m_priceScale.scale, candles);
+  {
+    CandleDrawer drawer(dc, candles);
+    for (int i = 0; i < m_slots.visible; ++i)
+      drawer.Draw(m_bars[m_slots.first + i], GetBarX(i), m_slots.slotWidth, m_priceScale.scale);
+  }
   for (const CMALine& line : m_lines) {
     const std::int32_t* values = line.m_period > 0 ? line.m_values.Covering(count) : nullptr;
     if (values)
