@@ -465,8 +465,14 @@ platform::LRESULT CChartPane::DefWindowProc(UINT message, platform::WPARAM wPara
 void CChartPane::OnDocUpdate(void* sender, int hint, void* hintObject) {
   switch (hint) {
     case kHintFont:
-    case qelboard::kHintColors:
       ApplyPageSettings(false);
+      Redraw();
+      return;
+    case qelboard::kHintColors:
+      // A colour preview: the fonts and the symbol stay as they are.
+      m_crossX = m_crossY = -1;
+      ApplyColours();
+      InvalidateCaches();
       Redraw();
       return;
     case kHintPaneSymbol:
