@@ -25,6 +25,37 @@ void DrawDateAxis(CDC* dc, const RECT& plot, const CTimeAxisPlanner& planner, co
 
 void DrawCandle(CDC* dc, const Stru_BarRec& bar, int x, int slotWidth, const CLinearScale& scale,
                 const CandleColours& colours) {
+  CandleDrawer(dc, colours).Draw(bar, x, slotWidth, scale);
+}
+
+CandleDrawer::CandleDrawer(CDC* dc, const CandleColours& colours)
+    : m_dc(dc), m_colours(colours), m_up(platform::PS_SOLID, 1, colours.up),
+      m_down(platform::PS_SOLID, 1, colours.down), m_equal(platform::PS_SOLID, 1, colours.equal) {
+  m_oldBrush = dc->SelectObject(platform::GetStockBrush(platform::HOLLOW_BRUSH));
+  m_position = dc->MoveTo(0, 0);
+}
+
+CandleDrawer::~CandleDrawer() {
+  m_dc->MoveTo(m_position.x, m_position.y);
+  if (m_selected) m_dc->SelectObject(m_oldPen);
+  m_dc->SelectObject(m_oldBrush);
+}
+
+void CandleDrawer::Select(const platform::CPen& pen) {
+  if (m_selected == &pen) return;
+  const platform::HPEN old = m_dc->SelectObject(&pen);
+  if (!m_selected) m_oldPen = old;
+  m_selected = &pen;
+}
+
+// A solid line without its end point.
+void CandleDrawer::Line(int x1, int y1, int x2, int y2, const platform::CPen& pen) {
+  Select(pen);
+  m_dc->MoveTo(x1, y1);
+  m_dc->LineTo(x2, y2);
+}
+
+void CandleDrawer::Draw(const Stru_BarRec& bar, int x, int slotWidth, const CLinearScale& scale) {
   int width = slotWidth - slotWidth / 4;
   if (width > 2 && width % 2 == 0) --width;  // odd, so the wick sits in the middle
   width = std::max(width, 1);
@@ -35,20 +66,32 @@ void DrawCandle(CDC* dc, const Stru_BarRec& bar, int x, int slotWidth, const CLi
   const int yClose = scale.ValueToY(bar.close, nullptr, TRUE);
   const int yHigh = scale.ValueToY(bar.high, nullptr, TRUE);
   const int yLow = scale.ValueToY(bar.low, nullptr, TRUE);
-  COLORREF colour = colours.equal;
+  const platform::CPen* pen = &m_equal;
   if (bar.close > bar.open) {
-    colour = colours.up;
-    FrameBox(dc, left, yClose, right, yOpen + 1, colour);
+    // Hollow: an outline from the close to just below the open.
+    pen = &m_up;
+    if (yOpen == yClose) {
+      Line(left, yClose, right, yClose, *pen);
+    } else if (width == 1) {
+      Line(left, yClose, left, yOpen + 1, *pen);
+    } else {
+      Select(*pen);
+      m_dc->Rectangle(left, yClose, right, yOpen + 1);
+    }
   } else if (bar.close < bar.open) {
-    colour = colours.down;
-    FillBox(dc, left, yOpen, width - 1, yClose - yOpen, colour);
+    // Filled: width by (close - open + 1) pixels from the open.
+    pen = &m_down;
+    const int height = yClose - yOpen;
+    if (height <= 1) Line(left, yOpen, left + width, yOpen, *pen);
+    else if (width <= 2) Line(left, yOpen, left, yOpen + height + 1, *pen);
+    else m_dc->FillSolidRect(left, yOpen, width, height + 1, m_colours.down);
   } else {
-    DrawLine(dc, left, yOpen, right, yOpen, colour);
+    Line(left, yOpen, right, yOpen, *pen);
   }
   const int bodyTop = std::min(yOpen, yClose);
   const int bodyBottom = std::max(yOpen, yClose);
-  if (yHigh < bodyTop) DrawLine(dc, x, yHigh, x, bodyTop, colour);
-  if (yLow > bodyBottom) DrawLine(dc, x, bodyBottom + 1, x, yLow + 1, colour);
+  if (yHigh < bodyTop) Line(x, yHigh, x, bodyTop, *pen);
+  if (yLow > bodyBottom) Line(x, bodyBottom + 1, x, yLow + 1, *pen);
 }
 
 void DrawPartFrame(CDC* dc, const RECT& part, COLORREF colour) {

@@ -108,4 +108,33 @@ int ScrollDeltaOf(unsigned code, int thumb, const BarSlots& barSlots, int count)
   }
 }
 
+namespace {
+
+long Area(const platform::RECT& r) { return long{r.right - r.left} * (r.bottom - r.top); }
+
+platform::RECT Bounds(const platform::RECT& a, const platform::RECT& b) {
+  return platform::RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                        std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+std::vector<platform::RECT> MergeNearRects(const std::vector<platform::RECT>& rects, long slack) {
+  std::vector<platform::RECT> merged;
+  for (const platform::RECT& rect : rects)
+    if (rect.right > rect.left && rect.bottom > rect.top) merged.push_back(rect);
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t i = 0; i < merged.size() && !joined; ++i)
+      for (std::size_t j = i + 1; j < merged.size() && !joined; ++j) {
+        const platform::RECT box = Bounds(merged[i], merged[j]);
+        if (Area(box) > Area(merged[i]) + Area(merged[j]) + slack) continue;
+        merged[i] = box;
+        merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+  }
+  return merged;
+}
+
 }  // namespace qel

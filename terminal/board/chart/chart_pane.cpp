@@ -371,25 +371,27 @@ void CChartPane::AddCrossHairParts(std::vector<RECT>& parts) const {
   parts.push_back(RECT{m_crossX, plot.top, m_crossX + 1, plot.bottom});
 }
 
-// Outside painting, into the window's back buffer, which is then shown as it
-// is: the chart's picture in each part and what goes over it there. Without
-// a picture the pane paints.
+// Outside painting, into the window's back buffer, which then shows just
+// those parts: the chart's picture in each part and what goes over it there.
+// Without a picture the pane paints.
 void CChartPane::DrawParts(const std::vector<RECT>& parts) {
   if (parts.empty()) return;
   if (!isVisible() || !m_pictureValid || m_picture.size() != size()) {
     platform::InvalidateRect(this);
     return;
   }
-  platform::CClientDC dc(this);
-  CModePaneWnd::RealizePalette(&dc);
-  for (const RECT& part : parts) {
-    dc.SaveDC();
+  // Part by part, each shown as one rectangle: a region of several costs the
+  // repaint far more, and the whole window more still. A line's old and new
+  // places a few pixels apart go as one.
+  constexpr long kMergeSlack = 8192;
+  for (const RECT& part : MergeNearRects(parts, kMergeSlack)) {
+    platform::CClientDC dc(this, &part);
+    CModePaneWnd::RealizePalette(&dc);
     dc.IntersectClipRect(part);
     dc.DrawImage(part, m_picture, part);
     DrawValues(&dc, QRegion(part.left, part.top, part.right - part.left, part.bottom - part.top));
-    dc.RestoreDC(-1);
+    CModePaneWnd::ReleasePalette(&dc);
   }
-  CModePaneWnd::ReleasePalette(&dc);
 }
 
 void CChartPane::RemoveCrossHair() {
@@ -463,8 +465,14 @@ platform::LRESULT CChartPane::DefWindowProc(UINT message, platform::WPARAM wPara
 void CChartPane::OnDocUpdate(void* sender, int hint, void* hintObject) {
   switch (hint) {
     case kHintFont:
-    case qelboard::kHintColors:
       ApplyPageSettings(false);
+      Redraw();
+      return;
+    case qelboard::kHintColors:
+      // A colour preview: the fonts and the symbol stay as they are.
+      m_crossX = m_crossY = -1;
+      ApplyColours();
+      InvalidateCaches();
       Redraw();
       return;
     case kHintPaneSymbol:
@@ -780,8 +788,11 @@ void CChartPane::DrawPriceChart(CDC* dc) {
   DrawPriceAxis(dc, price, m_priceScale, m_bars, AxisStyle(kYAxis));
 
   const CandleColours candles{GetColor(kUpCandle), GetColor(kDownCandle), GetColor(kEqualCandle)};
-  for (int i = 0; i < m_slots.visible; ++i)
-    DrawCandle(dc, m_bars[m_slots.first + i], GetBarX(i), m_slots.slotWidth, m_priceScale.scale, candles);
+  {
+    CandleDrawer drawer(dc, candles);
+    for (int i = 0; i < m_slots.visible; ++i)
+      drawer.Draw(m_bars[m_slots.first + i], GetBarX(i), m_slots.slotWidth, m_priceScale.scale);
+  }
   for (const CMALine& line : m_lines) {
     const std::int32_t* values = line.m_period > 0 ? line.m_values.Covering(count) : nullptr;
     if (values)
@@ -817,13 +828,29 @@ std::vector<std::pair<std::string, COLORREF>> CChartPane::BarInfoTexts(int bar) 
   return texts;
 }
 
+// The values change with every bar the inspector meets and come back as it
+// returns: their widths are measured once for the font.
+int CChartPane::InfoTextWidth(CDC* dc, const std::string& text, platform::HFONT font) {
+  if (dc->IsPrinting() || !font) return TextWidth(dc, text, font);
+  if (*font != m_infoFont) {
+    m_infoWidths.clear();
+    m_infoFont = *font;
+  }
+  constexpr std::size_t kWidths = 4096;
+  if (const auto it = m_infoWidths.find(text); it != m_infoWidths.end()) return it->second;
+  if (m_infoWidths.size() >= kWidths) m_infoWidths.clear();
+  const int width = TextWidth(dc, text, font);
+  m_infoWidths.emplace(text, width);
+  return width;
+}
+
 void CChartPane::DrawBarInfo(CDC* dc, int bar) {
   if (!m_layoutValid) return;
   const platform::HFONT font = m_titleFont.font;
   int x = m_layout.title.left + 2;
   const int y = m_layout.title.top + m_titleFont.height + 2;
   for (const auto& [text, colour] : BarInfoTexts(bar)) {
-    const int width = TextWidth(dc, text, font);
+    const int width = InfoTextWidth(dc, text, font);
     if (x + width >= m_layout.title.right) return;  // only whole texts
     PlainText(dc, x, y, text, colour, font);
     x += width;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/win_types.h"
 #include "qelboardchart/chart_geometry.h"
 
@@ -150,6 +152,35 @@ TEST(ChartLayout, TitlePlotPriceAndSubCharts) {
   EXPECT_FALSE(qel::LayoutChart(RECT{0, 0, 600, 69}, 16, 12, 7, 2, &layout));
   EXPECT_TRUE(qel::LayoutChart(RECT{0, 0, 600, 69}, 16, 12, 7, 0, &layout));
   EXPECT_FALSE(qel::LayoutChart(RECT{0, 0, 70, 400}, 16, 12, 7, 0, &layout));
+}
+
+// What the inspector shows: a line's old and new places close together as
+// one rectangle, the same rectangle once, far ones and the empty apart.
+TEST(ChartShownRects, CloseOnesMergeFarOnesStay) {
+  struct Case {
+    const char* name;
+    std::vector<RECT> rects;
+    long slack;
+    std::vector<RECT> shown;
+  };
+  const Case cases[] = {
+      {"the same line twice", {{10, 5, 11, 405}, {10, 5, 11, 405}}, 0, {{10, 5, 11, 405}}},
+      {"a column 4 apart", {{10, 5, 11, 405}, {14, 5, 15, 405}}, 1600, {{10, 5, 15, 405}}},
+      {"a column too far", {{10, 5, 11, 405}, {30, 5, 31, 405}}, 1600, {{10, 5, 11, 405}, {30, 5, 31, 405}}},
+      {"a row and a column", {{0, 50, 900, 51}, {40, 5, 41, 405}}, 1600, {{0, 50, 900, 51}, {40, 5, 41, 405}}},
+      {"three in a chain", {{10, 5, 11, 405}, {12, 5, 13, 405}, {11, 5, 12, 405}}, 0, {{10, 5, 13, 405}}},
+      {"an empty one goes", {{10, 5, 10, 405}, {0, 50, 900, 51}}, 0, {{0, 50, 900, 51}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<RECT> shown = qel::MergeNearRects(c.rects, c.slack);
+    ASSERT_EQ(shown.size(), c.shown.size()) << c.name;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].left, c.shown[i].left) << c.name;
+      EXPECT_EQ(shown[i].top, c.shown[i].top) << c.name;
+      EXPECT_EQ(shown[i].right, c.shown[i].right) << c.name;
+      EXPECT_EQ(shown[i].bottom, c.shown[i].bottom) << c.name;
+    }
+  }
 }
 
 }  // namespace

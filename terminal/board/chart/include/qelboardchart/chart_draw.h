@@ -6,6 +6,7 @@
 
 #include "bedrin/font_manager.h"
 #include "platform/dc.h"
+#include "platform/gdi_objects.h"
 #include "platform/export.h"
 #include "platform/win_types.h"
 #include "qelboardcore/bar_set.h"
@@ -40,6 +41,30 @@ struct CandleColours {
 // when open and close are equal, and the wicks; prices clamped to the scale.
 QZ_EXPORT void DrawCandle(platform::CDC* dc, const Stru_BarRec& bar, int x, int slotWidth, const CLinearScale& scale,
                           const CandleColours& colours);
+
+// Candles one after another as DrawCandle draws them, with the three pens
+// made and the hollow brush selected once for all of them; the context's
+// objects and position come back when it goes.
+class QZ_EXPORT CandleDrawer {
+ public:
+  CandleDrawer(platform::CDC* dc, const CandleColours& colours);
+  ~CandleDrawer();
+  CandleDrawer(const CandleDrawer&) = delete;
+  CandleDrawer& operator=(const CandleDrawer&) = delete;
+  void Draw(const Stru_BarRec& bar, int x, int slotWidth, const CLinearScale& scale);
+
+ private:
+  void Select(const platform::CPen& pen);
+  void Line(int x1, int y1, int x2, int y2, const platform::CPen& pen);
+
+  platform::CDC* m_dc;
+  CandleColours m_colours;
+  platform::CPen m_up, m_down, m_equal;
+  const platform::CPen* m_selected = nullptr;
+  platform::HPEN m_oldPen = nullptr;
+  platform::HBRUSH m_oldBrush = nullptr;
+  platform::Point m_position{};
+};
 
 // The outline one pixel around a chart part and one more at its right and bottom.
 QZ_EXPORT void DrawPartFrame(platform::CDC* dc, const platform::RECT& part, platform::COLORREF colour);

@@ -6,6 +6,7 @@
 // whole; other chart panes take the parts they share (slots, scroll bar).
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/export.h"
 #include "platform/win_types.h"
@@ -61,5 +62,10 @@ QZ_EXPORT ChartScrollBar ComputeChartScrollBar(const BarSlots& barSlots, int cou
 // newest bars, 0 for nothing. `thumb` is the bar's position for a thumb action.
 inline constexpr int kScrollToEnd = INT32_MAX;
 QZ_EXPORT int ScrollDeltaOf(unsigned code, int thumb, const BarSlots& barSlots, int count);
+
+// Rectangles to show, the same ones once and those lying close together as
+// one: each rectangle shown costs the window a repaint of its own, so two
+// whose bounding box adds at most `slack` pixels go as that box.
+QZ_EXPORT std::vector<platform::RECT> MergeNearRects(const std::vector<platform::RECT>& rects, long slack);
 
 }  // namespace qel

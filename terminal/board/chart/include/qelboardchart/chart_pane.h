@@ -13,12 +13,14 @@
 // chart (values included, no cross-hair) on any device context at the
 // client size, which is how the board prints the pane.
 
+#include <QFont>
 #include <QImage>
 #include <QRegion>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,6 +101,7 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   void RebuildIndicators();
   void Load(bool request);
   void DrawBarInfo(platform::CDC* dc, int bar);
+  int InfoTextWidth(platform::CDC* dc, const std::string& text, platform::HFONT font);
   // The texts of the bar's line in order with their colours: the date, the
   // prices and volume, each price average's value.
   std::vector<std::pair<std::string, platform::COLORREF>> BarInfoTexts(int bar) const;
@@ -212,6 +215,8 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   int m_indicatorEntry[2] = {0, 1};
   int m_indicatorCount = 0;
   // The chart as last painted, and its paints.
+  std::unordered_map<std::string, int> m_infoWidths;  // the values' widths in m_infoFont
+  QFont m_infoFont;
   QImage m_picture;
   bool m_pictureValid = false;
   int m_chartPaints = 0;
