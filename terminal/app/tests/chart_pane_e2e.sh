@@ -116,20 +116,27 @@ px=$(( WIN_X + 250 )) py=$(( WIN_Y + 200 ))
 xdotool mousemove "$px" "$py"
 sleep 0.3
 xdotool mousemove $(( px + 1 )) "$py"
-sleep 1
-grab cross-hair
-first=$PNG
-# The lines through the pointer: a column and a row of dark pixels.
-read -r column < <(colour_count "$PNG" $(( px + 1 )) $(( WIN_Y + 120 )) 1 200 000000)
+# The lines through the pointer: a column and a row of dark pixels. A loaded
+# machine may show them later than a fixed wait: up to 5 s.
 read -r plain_column < <(colour_count "$plain" $(( px + 1 )) $(( WIN_Y + 120 )) 1 200 000000)
+for _ in 1 2 3 4 5; do
+  sleep 1
+  grab cross-hair
+  read -r column < <(colour_count "$PNG" $(( px + 1 )) $(( WIN_Y + 120 )) 1 200 000000)
+  [ "$column" -gt $(( plain_column + 100 )) ] && break
+done
+first=$PNG
 [ "$column" -gt $(( plain_column + 100 )) ] || fail "no vertical line at the pointer ($column against $plain_column)"
 read -r row < <(colour_count "$PNG" $(( WIN_X + 30 )) "$py" 600 1 000000)
 read -r plain_row < <(colour_count "$plain" $(( WIN_X + 30 )) "$py" 600 1 000000)
 [ "$row" -gt $(( plain_row + 300 )) ] || fail "no horizontal line at the pointer ($row against $plain_row)"
 xdotool mousemove $(( px + 100 )) "$py"
-sleep 1
-grab cross-hair-moved
-read -r column < <(colour_count "$PNG" $(( px + 100 )) $(( WIN_Y + 120 )) 1 200 000000)
+for _ in 1 2 3 4 5; do
+  sleep 1
+  grab cross-hair-moved
+  read -r column < <(colour_count "$PNG" $(( px + 100 )) $(( WIN_Y + 120 )) 1 200 000000)
+  [ "$column" -gt $(( plain_column + 100 )) ] && break
+done
 [ "$column" -gt $(( plain_column + 100 )) ] || fail "the vertical line did not follow the pointer"
 title_strip() { convert "$1" -crop "700x20+$(( WIN_X + 2 ))+$(( WIN_Y + 80 ))" +repage "$work/$2.png"; }
 title_strip "$first" values1
