@@ -39,7 +39,14 @@ wait_for() {  # condition as a command, tries of 0.1 s
   for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-state_is() { [ "$(wm_state "$window")" = "$1" ]; }
+# The main window's X id changes when the embedded browser first shows: a
+# window that has no state any more is looked up again.
+state_is() {
+  local state
+  state=$(wm_state "$window")
+  [ -n "$state" ] || { found && state=$(wm_state "$window"); }
+  [ "$state" = "$1" ]
+}
 found() { window=$(xdotool search --onlyvisible --class Qel 2>/dev/null | head -1) && [ -n "$window" ]; }
 
 "$qel" >/dev/null 2>&1 &
@@ -47,6 +54,10 @@ first=$!
 pids+=($first)
 window=
 wait_for 300 found || { echo "no main window"; exit 1; }
+wait_for 200 state_is Normal || { echo "not shown: $(wm_state "$window")"; exit 1; }
+# The window the program keeps once its start is over.
+sleep 1
+found
 wait_for 200 state_is Normal || { echo "not shown: $(wm_state "$window")"; exit 1; }
 xdotool windowminimize "$window"
 wait_for 150 state_is Iconic || { echo "not minimised: $(wm_state "$window")"; exit 1; }
