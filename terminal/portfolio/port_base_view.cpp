@@ -91,10 +91,14 @@ LRESULT CPortBaseView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PORT_DATASERVICE) {
     m_dataActive = wParam != 0;
     if (m_dataActive) {
+      if (CPortDoc* doc = GetPortDoc())
+        for (const auto& holding : doc->GetPortfolio().Holdings()) holding->Recalc();
       OnUpdate(nullptr, kHintFilterChanged, nullptr);
     } else {
       // The store's symbols go with the service: nothing may point into them.
       GetListCtrl().DeleteAllItems();
+      if (CPortDoc* doc = GetPortDoc())
+        for (const auto& holding : doc->GetPortfolio().Holdings()) holding->ForgetSymbol();
     }
     return 0;
   }

@@ -126,9 +126,21 @@ TEST_F(PortTest, TheViewsShowTheRecordsKeepUnknownOnesAndFollowLivePrices) {
   Summary().SendMessage(qel::WM_PORT_DATASERVICE, 0, 0);
   Detail().SendMessage(qel::WM_PORT_DATASERVICE, 0, 0);
   EXPECT_EQ(Summary().GetListCtrl().GetItemCount(), 0);
+  // The store starts again with new records (a symbol database reload): the
+  // holdings find their symbols in it, never the old ones.
+  for (const tagQZIQuoteSymbol* quote : m_liveHeld) TessaryUnlockQuoteRec(quote);
+  m_liveHeld.clear();
+  TessaryFini();
+  std::filesystem::create_directory(m_folder / "store2");
+  ASSERT_TRUE(TessaryInitEx1(m_window.GetSafeHwnd(), (m_folder / "store2").c_str(), 1, 0));
+  AddExchange("TWSE");
+  for (const char* code : {"1101", "2002", "2330"}) AddQuote(code);
   Summary().SendMessage(qel::WM_PORT_DATASERVICE, 1, 0);
   Detail().SendMessage(qel::WM_PORT_DATASERVICE, 1, 0);
   EXPECT_EQ(Summary().GetListCtrl().GetItemCount(), 3);
+  for (const auto& holding : Summary().GetPortDoc()->GetPortfolio().Holdings())
+    EXPECT_EQ(holding->GetSymbol(), TessaryGetQuoteSymbol(std::string(holding->m_code, 4).c_str()));
+  EXPECT_FALSE(Column(Detail(), 0).empty());  // the texts read the new store
 }
 
 TEST_F(PortTest, TheFilterBoxTheSelectionAfterDeletesAndTheCommands) {

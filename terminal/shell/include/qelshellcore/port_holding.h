@@ -40,6 +40,10 @@ class QZ_EXPORT CPortHolding {
   // The live trade price, else the previous close; 0.0 without a symbol.
   void UpdateMarketPrice();
   const tagQZIQuoteSymbol* GetSymbol() const;
+  // The store's symbols go when the data service stops: the next Recalc looks
+  // the symbol up again in the new store. Its subscription went with the
+  // service's lists, so nothing is released here.
+  void ForgetSymbol() { m_symbol = nullptr; }
   bool SameCode(const char* code) const;
 
   // Whether the shares held stay within 32 bits over the transactions in order.
