@@ -36,6 +36,9 @@ std::int32_t KeyOf(const tagQZIQuoteSymbol* symbol) {
   return key;
 }
 
+// The main frame's notice that the data service stopped (0) or started (1).
+constexpr UINT kDataServiceMessage = 0x46E;
+
 const tagQZIQuoteSymbol* Symbol(void* data) { return static_cast<const tagQZIQuoteSymbol*>(data); }
 
 // The live record locked for as long as it lives.
@@ -877,6 +880,21 @@ void CQuoteGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 LRESULT CQuoteGrid::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kDataServiceMessage) {
+    if (wParam == 0) {
+      // The store's symbols go with the service (a symbol database reload
+      // makes new ones): no row may point into it. Their subscriptions went
+      // with the service's lists.
+      ClearFlashes();
+      m_nPendingInsertRow = -1;
+      DeleteAllRows();
+      m_symbols = qel::CSymbolPtrArray();
+      m_nCursorRow = -1;
+    } else {
+      BuildRows(TRUE);
+    }
+    return CQZGrid::DefWindowProc(message, wParam, lParam);
+  }
   if (message == WM_QUOTEINSTANT) {
     if (wParam == QIN_QUOTE) OnQuoteNotify(reinterpret_cast<const tagQZIQuoteNotify*>(lParam));
     return 0;
