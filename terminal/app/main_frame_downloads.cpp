@@ -1,6 +1,8 @@
 // The main frame's history downloads and the symbol database: the question,
 // the fetch's result, the swap of the database with the data service
 // stopped, and the status dialog.
+#include <QApplication>
+#include <QTimer>
 #include <cstring>
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -16,6 +18,7 @@
 #include "qelhistdata/symbol_install.h"
 #include "qelres/strings.h"
 #include "qelshellcore/settings.h"
+#include "qelshellcore/symbol_index.h"
 #include "qelshellcore/user_files.h"
 #include "qelshellframes/symbol_status_dialog.h"
 #include "tessary/tessary.h"
@@ -25,6 +28,9 @@ namespace qelapp {
 using namespace platform;
 
 namespace {
+
+// How often a fetched database looks again whether the dialog it waits for closed.
+constexpr int kSwapRetryMs = 250;
 
 std::string InstalledSymbolDate() {
   char date[256] = {};
@@ -97,6 +103,13 @@ void CMainFrame::OnSymFilesReady(WPARAM wParam) {
     ShowMessageBoxId(qelres::kMsgSymbolDownloadFailed, MB_ICONEXCLAMATION);
     return;
   }
+  // An open dialog may hold the store's symbols (the Options sheet's lists,
+  // the alert and transaction dialogs, Find): the swap waits until it closes.
+  if (QApplication::activeModalWidget() != nullptr) {
+    m_bReplacingSymbols = true;
+    QTimer::singleShot(kSwapRetryMs, GetWidget(), [this, wParam] { OnSymFilesReady(wParam); });
+    return;
+  }
   auto* app = dynamic_cast<CTerminalApp*>(AfxGetApp());
   const std::string backup = JoinPath(GetProgramFolder(), qel::kSymbolBackupFolder);
   if (!app || !app->IsDataServiceRunning()) return;
@@ -127,7 +140,11 @@ void CMainFrame::OnSymFilesReady(WPARAM wParam) {
     std::strncpy(date, stored.c_str(), sizeof date - 1);
     TessarySetRegData(0, date);
   }
-  if (started) NotifyBoardSymbolsChanged();
+  if (started) {
+    // Stepping through symbols walks the new database's codes.
+    qel::GetSymbolIndex().Reload();
+    NotifyBoardSymbolsChanged();
+  }
   m_bReplacingSymbols = false;
   // The boxes wait for the running service.
   if (!result.installed) ShowMessageBoxId(qelres::kMsgSymbolNotReplaced, MB_ICONEXCLAMATION);

@@ -315,7 +315,7 @@ LRESULT CTickerBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTickerTimer) Page();
       return 0;
-    case WM_DATASERVICE:
+    case qel::WM_DATASERVICE:
       if (wParam != 0) Start(wParam);
       else Stop();
       return 0;

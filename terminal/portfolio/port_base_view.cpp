@@ -8,6 +8,7 @@
 #include "qelportfolio/port_doc.h"
 #include "qelportfolio/port_print.h"
 #include "qelportfolio/port_views.h"
+#include "qelshellcore/session_host.h"
 
 using namespace platform;
 
@@ -88,7 +89,7 @@ BOOL CPortBaseView::OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe) {
 }
 
 LRESULT CPortBaseView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PORT_DATASERVICE) {
+  if (message == qel::WM_DATASERVICE) {
     m_dataActive = wParam != 0;
     if (m_dataActive) {
       if (CPortDoc* doc = GetPortDoc())

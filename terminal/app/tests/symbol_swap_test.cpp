@@ -3,6 +3,7 @@
 // the frame stops the data service, swaps the files and starts it again.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -25,6 +26,7 @@
 #include "qelhistdata/server_texts.h"
 #include "qelhistdata/symbol_file_fetcher.h"
 #include "qelshellcore/settings.h"
+#include "qelshellcore/symbol_index.h"
 #include "qelshellcore/user_files.h"
 #include "qelshellframes/shell_resources.h"
 #include "qelshellframes/symbol_status_dialog.h"
@@ -41,7 +43,7 @@ using qztest::PumpUntil;
 namespace fs = std::filesystem;
 
 const std::string kUser = "DEMO            ";
-constexpr char kNewCode[] = "7777";  // only in the announced database
+constexpr char kNewCode[] = "777A";  // only in the announced database; not a page code, so indexed as a quote
 constexpr char kInstalledDate[] = "20200101";
 constexpr char kAnnouncedDate[] = "20240301";
 
@@ -243,6 +245,7 @@ TEST_F(SymbolSwapTest, YesInstallsTheLaterDatabaseAndReconnectsInEveryMode) {
                                                "view service 1 (running)", "view service 1 (running)",
                                                "symbols changed", "reconnect"}));
     EXPECT_NE(TessaryGetQuoteSymbol(kNewCode), nullptr);
+    EXPECT_GE(qel::GetSymbolIndex().FindCode(kNewCode), 0);  // '+' and '-' reach it
     EXPECT_EQ(InstalledDate(), kAnnouncedDate);
     EXPECT_TRUE(SwapLeftovers().empty());
     EXPECT_TRUE(fs::exists(m_folder->Path("SymData/WqSymbol.mir")));
@@ -338,6 +341,30 @@ TEST_F(SymbolSwapTest, NoAnswersNothingAndAQuestionWaitsForTheFetch) {
   EXPECT_EQ(Count(Box(16)), 2);
   ASSERT_TRUE(PumpUntil([&] { return Replaced() && Idle(); }, 60000));
   EXPECT_EQ(InstalledDate(), kAnnouncedDate);
+}
+
+TEST_F(SymbolSwapTest, AFetchedDatabaseWaitsForAnOpenDialogToClose) {
+  Start({"new", ""}, 34);
+  SwapFrame* frame = m_app->Swap();
+  // A dialog that may list the store's symbols is open when the files arrive.
+  QDialog open;
+  open.setWindowModality(Qt::ApplicationModal);
+  open.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &open);
+  ASSERT_TRUE(frame->LogIn());
+  ASSERT_TRUE(PumpUntil([&] { return m_ftpA->Retrievals().size() == 2 && !frame->GetSymbolFetcher().IsRunning(); },
+                        60000));
+  PumpFor(600);
+  EXPECT_FALSE(Replaced());
+  EXPECT_EQ(std::count(Log().begin(), Log().end(), "view service 0 (running)"), 0);
+  EXPECT_EQ(m_boxes, std::vector<std::string>{Box(16)});
+  // A question from the menu meanwhile starts no second fetch.
+  frame->SendMessage(platform::WM_COMMAND, qelapp::ID_RELOAD_SYMBOLS, 0);
+  EXPECT_EQ(Count(Box(16)), 1);
+  open.close();
+  ASSERT_TRUE(PumpUntil([&] { return Replaced() && Idle() && frame->m_reconnected; }, 60000));
+  EXPECT_EQ(m_boxes, (std::vector<std::string>{Box(16), Box(13)}));
+  EXPECT_NE(TessaryGetQuoteSymbol(kNewCode), nullptr);
 }
 
 TEST_F(SymbolSwapTest, AReloadBeforeAnyAnnouncementKeepsTheStoredDate) {

@@ -13,6 +13,7 @@
 #include "qelbars/bar_ids.h"
 #include "qelbars/ticker_bar.h"
 #include "qelres/strings.h"
+#include "qelshellcore/session_host.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ class TickerTest : public StoreTest {
     m_ticker->setGeometry(0, 0, screenWidth, 44);
     return *m_ticker;
   }
-  void Start() { platform::SendMessage(m_ticker->GetSafeHwnd(), qelbars::WM_DATASERVICE, 1, 0); }
-  void Stop() { platform::SendMessage(m_ticker->GetSafeHwnd(), qelbars::WM_DATASERVICE, 0, 0); }
+  void Start() { platform::SendMessage(m_ticker->GetSafeHwnd(), qel::WM_DATASERVICE, 1, 0); }
+  void Stop() { platform::SendMessage(m_ticker->GetSafeHwnd(), qel::WM_DATASERVICE, 0, 0); }
   void Tick() { platform::SendMessage(m_ticker->GetSafeHwnd(), platform::WM_TIMER, qelbars::kTickerTimer, 0); }
   std::string Text(int row, int item) { return m_ticker->FormatItem(row, item); }
   std::string Code(int row, int item) {
@@ -130,7 +131,7 @@ TEST_F(TickerTest, ANarrowBarShowsTheWholeCellsThatFitAndPagesThroughEveryItem) 
 }
 
 TEST_F(TickerTest, FormatsRatesPricesVolumesAndThePremium) {
-  CTickerBar& ticker = Make(1024);
+  Make(1024);
   Start();
   struct Case {
     const char* code;

@@ -81,17 +81,22 @@ CPVHPane::FontMetrics CPVHPane::Font(bool title) const {
   return metrics;
 }
 
-void CPVHPane::TakeUpSymbol() {
+bool CPVHPane::LookUpQuote() {
   const qel::CPaneData* data = GetPaneData();
   const tagQZIQuoteSymbol* quote = data && data->m_symbol[0] ? TessaryGetQuoteSymbol(data->m_symbol) : nullptr;
   m_pQuote = quote;
   m_hold.Take(quote, true);
-  if (!quote) return;
+  if (!quote) return false;
   m_name.assign(qel::QuoteNameBytes(*quote));
   m_nDecimals = quote->decimals;
   m_nPriceBase = quote->priceBase;
   const std::string_view status(quote->exchange, 4);
   m_nExchangeClass = status == "HKSE" ? 1 : status == "TWSE" || status == "OTCE" ? 2 : 0;
+  return true;
+}
+
+void CPVHPane::TakeUpSymbol() {
+  if (!LookUpQuote()) return;
   if (CPaneView* view = GetView()) {
     std::string display;
     GetDisplayName(&display);
@@ -373,6 +378,17 @@ void CPVHPane::OnDocUpdate(void* sender, int hint, void* hintObject) {
   }
   platform::InvalidateRect(this);
   repaint();
+}
+
+void CPVHPane::OnDataService(BOOL running) {
+  if (running) {
+    LookUpQuote();
+  } else {
+    // The hold keeps the code: its subscription outlives the store.
+    m_pQuote = nullptr;
+  }
+  m_bBuilt = false;
+  platform::InvalidateRect(this);
 }
 
 LRESULT CPVHPane::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -10,6 +10,7 @@
 #include "qelboardcore/pane_symbols.h"
 #include "qelboardpanes/pane_frame.h"
 #include "qelshellcore/app_palette.h"
+#include "qelshellcore/session_host.h"
 
 using platform::LRESULT;
 using platform::UINT;
@@ -177,7 +178,14 @@ void CModePaneWnd::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 LRESULT CModePaneWnd::DefWindowProc(UINT message, platform::WPARAM wParam, platform::LPARAM lParam) {
+  if (message == qel::WM_DATASERVICE) {
+    OnDataService(wParam != 0 ? TRUE : FALSE);
+    return 0;
+  }
   return CQZModePaneWnd::DefWindowProc(message, wParam, lParam);
 }
 
 void CModePaneWnd::OnAlertStateChanged(const tagQZIQuoteSymbol*) {}
+
+// Panes that keep no symbol of the store have nothing to let go.
+void CModePaneWnd::OnDataService(BOOL) {}

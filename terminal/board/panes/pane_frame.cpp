@@ -12,6 +12,7 @@
 #include "qelpickers/find_dlg.h"
 #include "qelres/strings.h"
 #include "qelboardpanes/board_hints.h"
+#include "qelshellcore/session_host.h"
 #include "qelshellcore/symbol_index.h"
 #include "tessary/notify.h"
 #include "tessary/tessary.h"
@@ -336,6 +337,14 @@ platform::LRESULT CPaneFrame::DefWindowProc(platform::UINT message, platform::WP
     const auto* notify = reinterpret_cast<const tagQZIQuoteNotify*>(lParam);
     if (notify->symbol != nullptr && notify->mask != 0 && m_alertWatches.Update(notify->symbol))
       if (auto* pane = dynamic_cast<CModePaneWnd*>(GetPane())) pane->OnAlertStateChanged(notify->symbol);
+  }
+  if (message == qel::WM_DATASERVICE) {
+    // The watches point into the store: they go with it and come back from
+    // the page's alerts, looked up in the store that runs now.
+    if (wParam != 0)
+      RebuildAlertWatches();
+    else
+      m_alertWatches.Clear();
   }
   if (message == qel::WM_SYMBOLFOUND) {
     if (m_pFindDialog != nullptr && m_pFindDialog->m_szCode[0] != '\0') SelectSymbolKeepMode(m_pFindDialog->m_szCode);

@@ -36,9 +36,6 @@ std::int32_t KeyOf(const tagQZIQuoteSymbol* symbol) {
   return key;
 }
 
-// The main frame's notice that the data service stopped (0) or started (1).
-constexpr UINT kDataServiceMessage = 0x46E;
-
 const tagQZIQuoteSymbol* Symbol(void* data) { return static_cast<const tagQZIQuoteSymbol*>(data); }
 
 // The live record locked for as long as it lives.
@@ -880,7 +877,7 @@ void CQuoteGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 LRESULT CQuoteGrid::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kDataServiceMessage) {
+  if (message == qel::WM_DATASERVICE) {
     if (wParam == 0) {
       // The store's symbols go with the service (a symbol database reload
       // makes new ones): no row may point into it. Their subscriptions went
@@ -889,6 +886,7 @@ LRESULT CQuoteGrid::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       m_nPendingInsertRow = -1;
       DeleteAllRows();
       m_symbols = qel::CSymbolPtrArray();
+      m_pAlertChanged = nullptr;
       m_nCursorRow = -1;
     } else {
       BuildRows(TRUE);

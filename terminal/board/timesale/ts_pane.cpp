@@ -128,16 +128,20 @@ void CTSPane::ApplyPageSettings() {
   ReloadSymbol();
 }
 
-void CTSPane::ReloadSymbol() {
+bool CTSPane::LookUpQuote() {
   m_window.SetCount(0);
   qel::CPaneData* data = GetPaneData();
   const tagQZIQuoteSymbol* quote = data && data->m_symbol[0] ? TessaryGetQuoteSymbol(data->m_symbol) : nullptr;
-  if (!quote) return;
+  if (!quote) return false;
   m_pQuote = quote;
   m_title.assign(qel::QuoteNameBytes(*quote));
   m_hold.Take(quote, true);
   m_window.SetCount(std::max(TessaryGetNumberOfQuoteTick(data->m_symbol), 0));
+  return true;
+}
 
+void CTSPane::ReloadSymbol() {
+  if (!LookUpQuote()) return;
   if (CPaneView* view = GetView()) {
     std::string display;
     GetDisplayName(&display);
@@ -490,6 +494,20 @@ void CTSPane::OnDocUpdate(void* sender, int hint, void*) {
       break;
     default: break;  // the palette among them
   }
+}
+
+void CTSPane::OnDataService(BOOL running) {
+  if (running) {
+    // A quote the new database no longer has is given up.
+    if (!LookUpQuote()) m_hold.Release();
+    Relayout();
+  } else {
+    // The hold keeps the code: its subscription outlives the store.
+    m_pQuote = nullptr;
+    m_window.SetCount(0);
+    m_bPrepared = FALSE;
+  }
+  Refresh();
 }
 
 LRESULT CTSPane::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

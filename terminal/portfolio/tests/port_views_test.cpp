@@ -14,6 +14,7 @@
 #include "port_fixture.h"
 #include "qelportfolio/port_text.h"
 #include "qelportfolio/transaction_dlg.h"
+#include "qelshellcore/session_host.h"
 #include "tessary/notify.h"
 
 namespace porttest {
@@ -123,8 +124,8 @@ TEST_F(PortTest, TheViewsShowTheRecordsKeepUnknownOnesAndFollowLivePrices) {
   EXPECT_TRUE(m_frame->GetWidget()->grab().save(QDir::temp().filePath("portfolio_views.png")));
 
   // The data service stops: nothing points into the store any more.
-  Summary().SendMessage(qel::WM_PORT_DATASERVICE, 0, 0);
-  Detail().SendMessage(qel::WM_PORT_DATASERVICE, 0, 0);
+  Summary().SendMessage(qel::WM_DATASERVICE, 0, 0);
+  Detail().SendMessage(qel::WM_DATASERVICE, 0, 0);
   EXPECT_EQ(Summary().GetListCtrl().GetItemCount(), 0);
   // The store starts again with new records (a symbol database reload): the
   // holdings find their symbols in it, never the old ones.
@@ -135,8 +136,8 @@ TEST_F(PortTest, TheViewsShowTheRecordsKeepUnknownOnesAndFollowLivePrices) {
   ASSERT_TRUE(TessaryInitEx1(m_window.GetSafeHwnd(), (m_folder / "store2").c_str(), 1, 0));
   AddExchange("TWSE");
   for (const char* code : {"1101", "2002", "2330"}) AddQuote(code);
-  Summary().SendMessage(qel::WM_PORT_DATASERVICE, 1, 0);
-  Detail().SendMessage(qel::WM_PORT_DATASERVICE, 1, 0);
+  Summary().SendMessage(qel::WM_DATASERVICE, 1, 0);
+  Detail().SendMessage(qel::WM_DATASERVICE, 1, 0);
   EXPECT_EQ(Summary().GetListCtrl().GetItemCount(), 3);
   for (const auto& holding : Summary().GetPortDoc()->GetPortfolio().Holdings())
     EXPECT_EQ(holding->GetSymbol(), TessaryGetQuoteSymbol(std::string(holding->m_code, 4).c_str()));

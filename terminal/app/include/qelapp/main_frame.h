@@ -63,7 +63,7 @@ inline constexpr std::size_t kMaxHostMessage = 511;
 // A box or question the record callback asks for, shown from the queue.
 inline constexpr platform::UINT WM_SESSIONBOX = platform::WM_USER + 0x2A0;
 
-inline constexpr platform::UINT WM_DATASERVICE = 0x46E;
+using qel::WM_DATASERVICE;
 inline constexpr char kMainWindowClass[] = "TickoraMainWindow";
 inline constexpr platform::UINT kIndicatorTimer = 1;  // 250 ms: the indicator and the flashes
 inline constexpr platform::UINT kTitleTimer = 2;      // the title, also while the service is stopped

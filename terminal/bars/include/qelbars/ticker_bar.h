@@ -24,7 +24,6 @@ class CDC;
 
 namespace qelbars {
 
-inline constexpr platform::UINT WM_DATASERVICE = 0x46E;
 inline constexpr platform::UINT kTickerTimer = 7;
 inline constexpr platform::UINT kTickerPageMs = 20000;
 inline constexpr int kRow1Items = 12;

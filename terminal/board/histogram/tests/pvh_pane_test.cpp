@@ -83,6 +83,27 @@ TEST_F(HistogramPane, ANewSymbolIsBuiltAndSubscribedAndTheOldOneLetGo) {
   EXPECT_EQ(pane->Levels().Levels()[0].bidVolume, 400);
 }
 
+TEST_F(HistogramPane, AStoreRestartLeavesNoPointerIntoTheOldStore) {
+  SendTickHistory("0005", Spread());
+  CPVHPane* pane = Open("0005");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_FALSE(pane->Levels().IsEmpty());
+  m_store.Restart(
+      m_view, [&] { m_store.AddQuote("0005", "HSBC", 2); }, [&] { FullRepaint(pane); });
+  EXPECT_EQ(pane->GetQuote(), TessaryGetQuoteSymbol("0005"));
+  EXPECT_EQ(m_session.References("0005"), 1);
+  FullRepaint(pane);
+  EXPECT_TRUE(pane->Levels().IsEmpty());  // the new store has no ticks yet
+  SendSnapshot("0005", LocalTime(10, 30), 1240, 1240);
+  SendTrade("0005", LocalTime(10, 31), 1240, 300);
+  EXPECT_EQ(BackBuffer(pane), FullRepaint(pane));
+  EXPECT_FALSE(pane->Levels().IsEmpty());
+  m_store.Restart(m_view, [&] { m_store.AddQuote("0388", "HKEX", 1, 8); });
+  EXPECT_EQ(pane->GetQuote(), nullptr);
+  EXPECT_EQ(m_session.References("0005"), 0);
+  FullRepaint(pane);
+}
+
 TEST_F(HistogramPane, ANewTradeDrawsItsBarsAndTitleAloneAndMatchesAFullPaint) {
   SendTickHistory("0005", Spread());
   CPVHPane* pane = Open("0005");

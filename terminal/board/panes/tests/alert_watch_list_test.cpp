@@ -150,4 +150,28 @@ TEST_F(AlertWatches, AFrameOfAnyKindBeepsOncePerCrossing) {
   EXPECT_EQ(m_session.References("0002"), 0);
 }
 
+TEST_F(AlertWatches, AfterAStoreRestartTheWatchesStandOnTheNewStore) {
+  auto pane = std::make_unique<qel::CPaneData>();
+  pane->m_mode = qel::kInfoPageMode;
+  pane->m_quoteData = Quotes("00010002", {Alert("0001", 1300, 0), Alert("0002", 1300, 0)});
+  m_view.m_page.InsertPane(-1, std::move(pane));
+  ASSERT_TRUE(m_view.Build(platform::Size{300, 200}, {platform::RECT{0, 0, 300, 200}}, "", qel::kInfoPageMode));
+  CPaneFrame* frame = m_view.Frame(0);
+  ASSERT_NE(frame, nullptr);
+  // The new database has no 0001: only 0002 is watched, once.
+  std::size_t watchesWhileStopped = 1;
+  m_store.Restart(
+      m_view, [&] { m_store.AddQuote("0002", "0002"); },
+      [&] { watchesWhileStopped = frame->GetAlertWatches().Watches().size(); });
+  EXPECT_EQ(watchesWhileStopped, 0u);
+  ASSERT_EQ(frame->GetAlertWatches().Watches().size(), 1u);
+  EXPECT_EQ(frame->GetAlertWatches().Watches()[0].symbol, TessaryGetQuoteSymbol("0002"));
+  EXPECT_EQ(m_session.References("0001"), 0);
+  EXPECT_EQ(m_session.References("0002"), 1);
+  platform::MessageBeepRecorder beeps;
+  SendSnapshot("0002", LocalTime(10, 0), 1200, 1200);
+  SendTrade("0002", LocalTime(10, 1), 1350, 100);
+  EXPECT_EQ(beeps.Beeps(), std::vector<unsigned>{0});
+}
+
 }  // namespace

@@ -186,6 +186,28 @@ TEST_F(TimeSalePane, ANewTradingDayEmptiesTheWindow) {
   EXPECT_EQ(BackBuffer(pane), FullRepaint(pane));
 }
 
+TEST_F(TimeSalePane, AStoreRestartLeavesNoPointerIntoTheOldStore) {
+  SendTickHistory("0005", Ticks(6));
+  CTSPane* pane = Open("0005");
+  ASSERT_NE(pane, nullptr);
+  // A reload that keeps the quote: the pane finds it in the new store, its
+  // one subscription kept, and draws from it (the old one's memory is gone).
+  m_store.Restart(
+      m_view, [&] { m_store.AddQuote("0005", Big5("匯豐控股"), 2); }, [&] { FullRepaint(pane); });
+  EXPECT_EQ(pane->GetQuote(), TessaryGetQuoteSymbol("0005"));
+  EXPECT_EQ(m_session.References("0005"), 1);
+  EXPECT_EQ(pane->Window().Shown(), 0);
+  SendSnapshot("0005", LocalTime(10, 30), 12000, 12000);
+  SendTrade("0005", LocalTime(10, 31), 12100, 500);
+  EXPECT_EQ(pane->Window().Shown(), 1);
+  EXPECT_EQ(BackBuffer(pane), FullRepaint(pane));
+  // A reload whose database no longer has the quote: the pane lets it go.
+  m_store.Restart(m_view, [&] { m_store.AddQuote("0388", "HKEX", 1, 8); });
+  EXPECT_EQ(pane->GetQuote(), nullptr);
+  EXPECT_EQ(m_session.References("0005"), 0);
+  FullRepaint(pane);
+}
+
 TEST_F(TimeSalePane, APrintDrawsBlackOnWhiteAndAsksTheServerForNothing) {
   SendTickHistory("0005", Ticks(12));
   CTSPane* pane = Open("0005");

@@ -27,8 +27,6 @@ inline constexpr platform::UINT ID_PORT_PRINT = 11306;
 // The status bar's panes.
 inline constexpr platform::UINT ID_PORT_REALIZED_SUM = 11310;
 inline constexpr platform::UINT ID_PORT_UNREALIZED_SUM = 11311;
-// The main frame's notice that the data service stopped (wParam 0) or runs.
-inline constexpr platform::UINT WM_PORT_DATASERVICE = 0x46E;
 
 // "Too Many symbols (at most  %d symbols)."
 inline constexpr std::uint32_t kMsgTooManySymbols = 12581;

@@ -8,11 +8,18 @@
 
 #include "platform/bool.h"
 #include "platform/export.h"
+#include "platform/window_messages.h"
 #include "qelshellcore/port_holding.h"
 
 class CQZFlashManager;
 
 namespace qel {
+
+// The main frame's notice to every window that the data service stops
+// (wParam 0: the store's symbols are about to go, so nothing may keep a
+// pointer into them) or runs again (1: symbols are looked up afresh; a
+// symbol database reload gives new ones).
+inline constexpr platform::UINT WM_DATASERVICE = 0x46E;
 
 class QZ_EXPORT SessionHost : public QuoteSubscriber {
  public:

@@ -43,6 +43,7 @@ class QZ_EXPORT CPVHPane : public CModePaneWnd {
 
   void SetupScrollBars(const platform::Size* frameSize) override;
   void OnDocUpdate(void* sender, int hint, void* hintObject) override;
+  void OnDataService(BOOL running) override;
   void RealizePalette(platform::CDC* dc) override;
   void ReleasePalette(platform::CDC* dc) override;
   void Draw(platform::CDC* dc) override;
@@ -73,6 +74,8 @@ class QZ_EXPORT CPVHPane : public CModePaneWnd {
   };
   void SetupFontsAndColours();
   void TakeUpSymbol();
+  // The pane data's quote looked up in the store; false when it has none.
+  bool LookUpQuote();
   FontMetrics Font(bool title) const;
   CQZGdiManager* Gdi() const;
   platform::COLORREF Colour(int slot) const { return m_colours[static_cast<std::size_t>(slot - kBackgroundSlot)]; }

@@ -107,6 +107,10 @@ class QZ_EXPORT CModePaneWnd : public CQZModePaneWnd {
   // The frame's alert watch of the quote changed its state (the beep has
   // sounded); panes that show the quote repaint it.
   virtual void OnAlertStateChanged(const tagQZIQuoteSymbol* symbol);
+  // The data service stopped (the store's symbols are about to go: the pane
+  // lets go of every pointer into them) or runs again (it looks its symbol
+  // up afresh).
+  virtual void OnDataService(BOOL running);
 
   // Fills the rectangle (the client area when null) with the colour, or with
   // colour slot 0 of the page when it is -1; FALSE when there is no brush.

@@ -34,6 +34,7 @@ class QZ_EXPORT CTSPane : public CModePaneWnd {
 
   void SetupScrollBars(const platform::Size* frameSize) override;
   void OnDocUpdate(void* sender, int hint, void* hintObject) override;
+  void OnDataService(BOOL running) override;
   void RealizePalette(platform::CDC* dc) override;
   void ReleasePalette(platform::CDC* dc) override;
   void Draw(platform::CDC* dc) override;
@@ -45,6 +46,8 @@ class QZ_EXPORT CTSPane : public CModePaneWnd {
   void DrawHeader(platform::CDC* dc);
   void UpdateScrollBar();
   void ReloadSymbol();
+  // The pane data's quote looked up in the store; false when it has none.
+  bool LookUpQuote();
   void ApplyPageSettings();
 
   // The price of a line: `width` characters, blanks for 0, "*" for "." when

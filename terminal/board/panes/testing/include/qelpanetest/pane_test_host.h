@@ -179,6 +179,23 @@ class Store {
     qel::GetSymbolIndex().Reload();
     std::filesystem::remove_all(m_path);
   }
+  // The data service stopped and started as around a symbol database
+  // reload: the view's windows are told, the store and its symbols go,
+  // `whileStopped` runs, a new store starts in a fresh folder, `fill` adds
+  // its symbols, and the windows are told it runs.
+  void Restart(TestView& view, const std::function<void()>& fill, const std::function<void()>& whileStopped = {}) {
+    platform::SendMessageToDescendants(view.GetSafeHwnd(), qel::WM_DATASERVICE, 0, 0, true);
+    TessaryFini();
+    qel::GetSymbolIndex().Reload();
+    std::filesystem::remove_all(m_path);
+    if (whileStopped) whileStopped();
+    std::string pattern = std::filesystem::temp_directory_path() / "tickpanesXXXXXX";
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_path = pattern;
+    EXPECT_TRUE(TessaryInitEx1(view.GetSafeHwnd(), m_path.c_str(), 1, 0));
+    if (fill) fill();
+    platform::SendMessageToDescendants(view.GetSafeHwnd(), qel::WM_DATASERVICE, 1, 0, true);
+  }
   // `name` in the store's own bytes (Big5 for Chinese).
   void AddQuote(const char* code, std::string_view name, int decimals = 2, int priceBase = 10,
                 const char* exchange = "HKSE", std::uint16_t kind = kQuoteKindStock) {
