@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -273,7 +274,11 @@ void CHtmlView::RegisterCommands() {
 void CHtmlView::OnNavigateComplete(const QString& address) {
   if (address.isEmpty()) return;
   if (m_addressBox) {
-    m_addressBox->setEditText(address);
+    // What the user is typing in the box stays: a page that ends loading
+    // meanwhile (a slow one, a frame, a link) does not take it away.
+    const QLineEdit* edit = m_addressBox->lineEdit();
+    const bool typing = !m_bTypedAddress && edit && edit->hasFocus() && edit->isModified();
+    if (!typing) m_addressBox->setEditText(address);
     if (m_bTypedAddress) m_addressBox->AddHistory(address.toStdString().c_str());
   }
   m_bTypedAddress = FALSE;

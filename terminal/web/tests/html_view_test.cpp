@@ -2,6 +2,7 @@
 // commands, the address box, the events, the favourites and printing.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
@@ -115,6 +116,33 @@ TEST_F(HtmlViewTest, ATypedAddressJoinsTheHistoryOnceLoadedALinkOrBackDoesNot) {
   NMHDR header{};
   Notify(SBN_ESCAPE, &header);
   EXPECT_TRUE(m_browser->Widget()->hasFocus() || !m_frame->GetWidget()->isActiveWindow());
+  Close();
+}
+
+TEST_F(HtmlViewTest, APageEndingItsLoadLeavesAnAddressBeingTyped) {
+  CHtmlView* view = Open();
+  ASSERT_TRUE(view->CreateBrowser());
+  Enter("https://one.example/");
+  m_frame->GetWidget()->show();
+  QApplication::setActiveWindow(m_frame->GetWidget());
+  QLineEdit* edit = m_frame->m_box->lineEdit();
+  edit->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+  edit->selectAll();
+  QTest::keyClicks(edit, "https://thr");
+  m_browser->FollowLink("https://two.example/");  // a load that ends while the user types
+  EXPECT_EQ(edit->text(), "https://thr");
+  QTest::keyClicks(edit, "ee.example/");
+  Enter("https://three.example/");
+  EXPECT_EQ(m_browser->LocationURL(), "https://three.example/");
+  EXPECT_EQ(edit->text(), "https://three.example/");
+  // Not typing (the box untouched since, or the focus elsewhere): the box follows the page.
+  m_browser->FollowLink("https://four.example/");
+  EXPECT_EQ(edit->text(), "https://four.example/");
+  QTest::keyClicks(edit, "x");
+  m_browser->Widget()->setFocus(Qt::OtherFocusReason);
+  m_browser->FollowLink("https://five.example/");
+  EXPECT_EQ(edit->text(), "https://five.example/");
   Close();
 }
 
