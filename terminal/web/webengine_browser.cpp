@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QPrinter>
 #include <QThread>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -57,6 +58,9 @@ class WebEngineBrowser final : public IBrowser {
     QObject::connect(m_view, &QWebEngineView::printFinished, m_view, [this](bool ok) {
       if (auto done = std::move(m_printDone)) done(ok);
     });
+    QObject::connect(m_view, &QWebEngineView::pdfPrintingFinished, m_view, [this](const QString&, bool ok) {
+      if (auto done = std::move(m_printDone)) done(ok);
+    });
   }
   ~WebEngineBrowser() override {
     if (m_view) delete m_view.data();
@@ -83,6 +87,12 @@ class WebEngineBrowser final : public IBrowser {
       return;
     }
     m_printDone = std::move(done);
+    // A PDF file is the browser's own: its text stays text, where the
+    // printer's path would draw the page as pictures.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+      m_view->printToPdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges());
+      return;
+    }
     m_view->print(printer);
   }
 

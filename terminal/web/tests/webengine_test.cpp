@@ -191,6 +191,7 @@ TEST_F(WebEngineTest, ServicePagesGetTheHeadersInOneRequestAndTheViewFollowsTheB
   ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsPrinting(); }, 30000));
   const QString file = QString::fromStdString(pdf);
   EXPECT_GE(qztest::PdfPageCount(file), 1);
+  EXPECT_TRUE(qztest::PdfPageText(file, 1).contains("Page /start")) << qztest::PdfPageText(file, 1).toStdString();
   const QString png = QString::fromStdString(::testing::TempDir()) + "/web_engine_print.png";
   EXPECT_TRUE(qztest::PdfPageToPng(file, 1, 40, png));
   frame->DestroyWindow();

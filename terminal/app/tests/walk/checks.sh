@@ -43,8 +43,7 @@ printed() {  # NAME TEXT...
 }
 check_board_pdf() { printed board 0001; }
 check_portfolio_pdf() { printed portfolio 0005; }
-# The browser prints the page as a picture: the PDF holds no text to find.
-check_web_pdf() { printed web; }
+check_web_pdf() { printed web "Demo Home"; }
 
 # The reloaded symbol database is in place: both files fetched, the swap done.
 check_symbols_swapped() {
