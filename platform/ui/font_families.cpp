@@ -77,7 +77,11 @@ std::string ResolveFontFace(const std::string& face) {
 }
 
 QFont FontOfLogFont(const LOGFONT& lf) {
-  QFont font(QString::fromUtf8(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE))));
+  // No face named: the application's. An empty family name is not one:
+  // Qt's print preview fails on it.
+  QFont font;
+  const QString face = QString::fromUtf8(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE)));
+  if (!face.isEmpty()) font.setFamily(face);
   if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH) {
     // Any face of even widths when none is named.
     if (lf.lfFaceName[0] == '\0') font.setFamily(QStringLiteral("monospace"));

@@ -6,7 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "platform/dc.h"
@@ -70,6 +73,35 @@ class RunningJob {
   RunningJob& operator=(const RunningJob&) = delete;
 };
 
+// The pages from the record's first to its last, each set up, started,
+// printed and ended on the started document; `onPage` hears of each page
+// before it starts, and a real job's events are pumped after it. False when
+// a page failed or the job was cancelled.
+bool PrintPages(CDC& dc, CPrintInfo& info, CPrintClient& client, const std::function<void(UINT)>& onPage) {
+  // The dialog's page numbers are 16 bits wide; 0xFFFF as the last page
+  // runs until OnPrepareDC stops the job.
+  UINT last = info.GetToPage();
+  UINT first = info.GetFromPage();
+  last = std::clamp(last, info.GetMinPage(), std::max(info.GetMinPage(), info.GetMaxPage()));
+  first = std::clamp(first, info.GetMinPage(), std::max(info.GetMinPage(), info.GetMaxPage()));
+  const UINT step = last >= first ? 1u : static_cast<UINT>(-1);
+  const UINT end = last == 0xFFFF ? 0xFFFFu : last + step;
+  for (info.m_nCurPage = first; info.m_nCurPage != end; info.m_nCurPage += step) {
+    client.OnPrepareDC(&dc, &info);
+    if (!info.m_bContinuePrinting) break;
+    if (onPage) onPage(info.m_nCurPage);
+    info.m_rectDraw = RECT{0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)};
+    dc.DPtoLP(&info.m_rectDraw);
+    if (dc.StartPage() < 0) return false;
+    client.OnPrepareDC(&dc, &info);
+    client.OnPrint(&dc, &info);
+    if (dc.EndPage() < 0) return false;
+    // The preview draws inside the window's own paint request: nothing is pumped there.
+    if (!info.m_bPreview && !PrintAbortProc()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SetPrintUserAbort(BOOL abort) { g_userAbort = abort ? TRUE : FALSE; }
@@ -87,7 +119,12 @@ BOOL PrintAbortProc() {
 BOOL DoPreparePrinting(CPrintInfo* info) {
   if (!info || !info->m_pPD) return FALSE;
   CPrintDialog* dialog = info->m_pPD.get();
-  if (info->m_bDirect) {
+  if (info->m_bPreview) {
+    // A preview asks nothing: it shows every page on the printer a print would use.
+    if (!dialog->m_pd.hDC && !dialog->CreatePrinterDC()) return FALSE;
+    dialog->m_pd.nFromPage = static_cast<WORD>(info->GetMinPage());
+    dialog->m_pd.nToPage = static_cast<WORD>(info->GetMaxPage());
+  } else if (info->m_bDirect) {
     if (!dialog->m_pd.hDC) {
       if (!dialog->GetDefaults() && DoPrintDialog(dialog) != IDOK) return FALSE;
       if (!dialog->m_pd.hDC && !dialog->CreatePrinterDC()) return FALSE;
@@ -159,34 +196,10 @@ PrintResult RunPrintJob(CWnd* window, const std::string& docName, BOOL direct, C
     return PrintResult::kFailed;
   }
 
-  // The dialog's page numbers are 16 bits wide; 0xFFFF as the last page
-  // runs until OnPrepareDC stops the job.
-  UINT last = info.GetToPage();
-  UINT first = info.GetFromPage();
-  last = std::clamp(last, info.GetMinPage(), std::max(info.GetMinPage(), info.GetMaxPage()));
-  first = std::clamp(first, info.GetMinPage(), std::max(info.GetMinPage(), info.GetMaxPage()));
-  const UINT step = last >= first ? 1u : static_cast<UINT>(-1);
-  const UINT end = last == 0xFFFF ? 0xFFFFu : last + step;
-
   const QuitWatcher watcher;
-  bool failed = false;
-  for (info.m_nCurPage = first; info.m_nCurPage != end; info.m_nCurPage += step) {
-    client.OnPrepareDC(&dc, &info);
-    if (!info.m_bContinuePrinting) break;
-    status->SetPage(FirstCharacters(FormatPrompt(AFX_IDS_PRINTPAGENUM, std::to_string(info.m_nCurPage)), 80));
-    info.m_rectDraw = RECT{0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)};
-    dc.DPtoLP(&info.m_rectDraw);
-    if (dc.StartPage() < 0) {
-      failed = true;
-      break;
-    }
-    client.OnPrepareDC(&dc, &info);
-    client.OnPrint(&dc, &info);
-    if (dc.EndPage() < 0 || !PrintAbortProc()) {
-      failed = true;
-      break;
-    }
-  }
+  const bool failed = !PrintPages(dc, info, client, [&](UINT page) {
+    status->SetPage(FirstCharacters(FormatPrompt(AFX_IDS_PRINTPAGENUM, std::to_string(page)), 80));
+  });
 
   PrintResult result = PrintResult::kPrinted;
   if (failed) {
@@ -196,6 +209,38 @@ PrintResult RunPrintJob(CWnd* window, const std::string& docName, BOOL direct, C
     result = PrintResult::kFailed;
   }
   cleanUp();
+  return result;
+}
+
+PrintResult RunPrintPreview(CWnd* window, const std::string& docName, CPrintClient& client) {
+  if (g_running) return PrintResult::kNotStarted;
+  const RunningJob running;
+  CPrintInfo info;
+  info.m_bPreview = TRUE;
+  if (!client.OnPreparePrinting(&info) || !info.m_pPD || !info.m_pPD->m_pd.hDC) return PrintResult::kNotStarted;
+  QPrinter* printer = info.m_pPD->m_pd.hDC;
+  QWidget* widget = window ? window->GetWidget() : nullptr;
+  DOCINFO doc;
+  doc.lpszDocName = FirstCharacters(docName, 31);
+
+  QPrintPreviewDialog preview(printer, widget);
+  PrintResult result = PrintResult::kPrinted;
+  // The window asks for the pages whenever it lays them out again (a page
+  // setup, a zoom): each time the whole document is drawn anew.
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+    CDC dc;
+    dc.Attach(target);
+    client.OnBeginPrinting(&dc, &info);
+    if (dc.StartDoc(doc) <= 0) {
+      result = PrintResult::kFailed;
+    } else {
+      if (!PrintPages(dc, info, client, {})) result = PrintResult::kAborted;
+      dc.EndDoc();
+    }
+    client.OnEndPrinting(&dc, &info);
+    dc.Detach();
+  });
+  preview.exec();
   return result;
 }
 

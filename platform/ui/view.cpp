@@ -110,19 +110,31 @@ void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 BOOL CView::DoPreparePrinting(CPrintInfo* info) { return platform::DoPreparePrinting(info); }
 
-void CView::OnFilePrint(BOOL direct) {
+std::string CView::PrintJobName() const {
   std::string title = m_pDocument ? m_pDocument->GetTitle() : std::string();
-  CFrameWnd* frame = GetParentFrame();
-  if (title.empty() && frame) title = frame->GetWindowText();
+  if (CFrameWnd* frame = GetParentFrame(); title.empty() && frame) title = frame->GetWindowText();
+  return title;
+}
+
+CWnd* CView::PrintJobWindow() const {
   CWnd* window = AfxGetMainWnd();
-  if (!window) window = frame;
+  return window ? window : GetParentFrame();
+}
+
+void CView::OnFilePrint(BOOL direct) {
   ViewPrintClient client(this);
-  RunPrintJob(window, title, direct, client);
+  RunPrintJob(PrintJobWindow(), PrintJobName(), direct, client);
+}
+
+void CView::OnFilePrintPreview() {
+  ViewPrintClient client(this);
+  RunPrintPreview(PrintJobWindow(), PrintJobName(), client);
 }
 
 void CView::RoutePrintCommands() {
   OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(FALSE); });
   OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(TRUE); });
+  OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
 }
 
 void CView::PostNcDestroy() { delete this; }

@@ -3,9 +3,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMetaObject>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -168,6 +170,36 @@ TEST(PrintJob, ViewPrintsItsPagesToPdfThroughTheFramesPrintCommand) {
   EXPECT_TRUE(darkNear(100, 500)) << "the frame's left edge";
   EXPECT_TRUE(darkNear(500, 455)) << "the bar";
   EXPECT_FALSE(dark(500, 300)) << "inside the frame";
+}
+
+TEST(PrintJob, PreviewShowsEveryPageWithoutAskingAndPrintsNothing) {
+  QTemporaryDir dir;
+  SheetApp app;
+  SheetView* view = app.OpenSheet();
+  ASSERT_NE(view, nullptr);
+  view->GetDocument()->SetTitle("Morning sheets");
+  int shownPages = -1;
+  QString modalClass;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    modalClass = modal ? modal->metaObject()->className() : QString();
+    auto* pages = modal ? modal->findChild<QPrintPreviewWidget*>() : nullptr;
+    if (pages) {
+      shownPages = pages->pageCount();
+      modal->grab().save(QDir::temp().filePath("print_preview_sheets.png"));
+    }
+    if (modal) modal->close();
+  });
+  SendMessage(app.Frame()->GetSafeHwnd(), WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  EXPECT_EQ(modalClass, "QPrintPreviewDialog") << "no print dialog before it";
+  EXPECT_EQ(shownPages, 3);
+  ASSERT_GE(view->m_log.size(), 12u);
+  const std::vector<std::string> first(view->m_log.begin(), view->m_log.begin() + 12);
+  EXPECT_EQ(first, (std::vector<std::string>{"prepare", "begin", "dc 1", "dc 1", "print 1", "dc 2", "dc 2", "print 2",
+                                             "dc 3", "dc 3", "print 3", "end"}));
+  EXPECT_EQ(view->m_log.back(), "end");
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  EXPECT_FALSE(IsPrintJobRunning());
 }
 
 TEST(PrintJob, ViewOfUnknownLengthPrintsOnePage) {

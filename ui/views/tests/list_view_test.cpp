@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 
 #include "mossel/list_print_dialog.h"
 #include "mossel/list_view.h"
+#include "platform/command_ids.h"
 #include "platform/dialog_items.h"
 #include "platform/frame_wnd.h"
 #include "platform/message_box.h"
@@ -276,6 +278,33 @@ TEST(ListViewPrint, TheSelectedRowAlonePrintsAsItsOwnRange) {
   EXPECT_TRUE(text.contains("r7c0"));
   EXPECT_FALSE(text.contains("r6c0"));
   EXPECT_FALSE(text.contains("r8c0"));
+  frame->DestroyWindow();
+}
+
+TEST(ListViewPrint, APreviewShowsEveryRecordWhateverRangeWasChosenLast) {
+  auto* frame = new Frame;
+  TableView* view = frame->Table();
+  std::vector<ColInfo> columns = Columns(3, 30, "Left ");
+  for (const ColInfo& right : Columns(3, 30, "Right ")) columns.push_back(right);
+  ASSERT_TRUE(view->SetInfo(120, 6, columns.data()));
+  view->m_rowsPerPage = 50;
+  view->SetSel(7, FALSE);
+  view->m_nPrintRange = CQZListView::kPrintSelection;
+  int shown = -1;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* pages = modal ? modal->findChild<QPrintPreviewWidget*>() : nullptr) {
+      shown = pages->pageCount();
+      pages->setCurrentPage(6);
+      modal->grab().save(QDir::temp().filePath("mossel_list_view_preview.png"));
+    }
+    if (modal) modal->close();
+  });
+  view->OnCmdMsg(ID_FILE_PRINT_PREVIEW, CN_COMMAND, nullptr);  // the command as the frame routes it
+  EXPECT_EQ(shown, 6);
+  EXPECT_EQ(view->m_nPrintFrom, 1);
+  EXPECT_EQ(view->m_nPrintTo, 120);
+  EXPECT_EQ(view->m_nPrintRange, CQZListView::kPrintSelection) << "the user's choice for the next print stays";
   frame->DestroyWindow();
 }
 

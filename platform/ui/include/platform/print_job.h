@@ -52,7 +52,13 @@ enum class PrintResult {
 // parent. A job asked for while one runs returns kNotStarted at once.
 QZ_EXPORT PrintResult RunPrintJob(CWnd* window, const std::string& docName, BOOL direct, CPrintClient& client);
 
-// Fills the record for printing: the default printer for direct printing
+// Shows the job's pages in the print preview window (modal) on the printer
+// a print would use, with no print dialog; the window draws the pages anew
+// whenever it lays them out. kNotStarted when not prepared or while a job runs.
+QZ_EXPORT PrintResult RunPrintPreview(CWnd* window, const std::string& docName, CPrintClient& client);
+
+// Fills the record for printing: for a preview the printer a print would
+// use, no dialog; the default printer for direct printing
 // (the dialog when there is none), else the print dialog; from and to
 // become the minimum and maximum pages first. FALSE when the dialog was
 // cancelled or no printer could be had.

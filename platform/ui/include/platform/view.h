@@ -8,7 +8,7 @@
 // Printing runs the platform's one print loop (print_job.h) with the view's
 // hooks: OnPreparePrinting (the dialog, through DoPreparePrinting),
 // OnBeginPrinting, OnPrepareDC and OnPrint (OnDraw) per page, OnEndPrinting.
-// A view that prints routes the print commands to OnFilePrint.
+// A view that prints routes the print commands to OnFilePrint and OnFilePrintPreview.
 
 #include "platform/cmd_ui.h"
 #include "platform/export.h"
@@ -67,19 +67,27 @@ class QZ_EXPORT CView : public CWnd {
   // Prints the view: the document's title names the job; the main window
   // is disabled meanwhile. `direct` goes to the default printer.
   void OnFilePrint(BOOL direct = FALSE);
+  // The same pages in the print preview window.
+  void OnFilePrintPreview();
 
   // The view's own handlers, then its document's.
   BOOL OnCmdMsg(UINT id, int code, CCmdUI* cmdUI, bool probe = false) override;
   BOOL OnNotifyMsg(UINT id, NMHDR* header, LRESULT* result) override;
 
  protected:
-  // Makes ID_FILE_PRINT and ID_FILE_PRINT_DIRECT print the view.
+  // Makes ID_FILE_PRINT and ID_FILE_PRINT_DIRECT print the view and
+  // ID_FILE_PRINT_PREVIEW show its pages.
   void RoutePrintCommands();
   // The view's window, a child of `parent`; the base paints through OnDraw.
   virtual WidgetWindow* CreateViewWindow(QWidget* parent);
   void PostNcDestroy() override;
 
  private:
+  // The job's name (the document's title, else the frame's) and the window
+  // it disables and parents its windows to.
+  std::string PrintJobName() const;
+  CWnd* PrintJobWindow() const;
+
   friend class CDocument;
   CDocument* m_pDocument = nullptr;
 };
