@@ -77,7 +77,8 @@ class RunningJob {
 // printed and ended on the started document; `onPage` hears of each page
 // before it starts, and a real job's events are pumped after it. False when
 // a page failed or the job was cancelled.
-bool PrintPages(CDC& dc, CPrintInfo& info, CPrintClient& client, const std::function<void(UINT)>& onPage) {
+bool PrintPages(CDC& dc, CPrintInfo& info, CPrintClient& client, const std::function<void(UINT)>& onPage,
+                int eachPage = 1) {
   // The dialog's page numbers are 16 bits wide; 0xFFFF as the last page
   // runs until OnPrepareDC stops the job.
   UINT last = info.GetToPage();
@@ -90,14 +91,16 @@ bool PrintPages(CDC& dc, CPrintInfo& info, CPrintClient& client, const std::func
     client.OnPrepareDC(&dc, &info);
     if (!info.m_bContinuePrinting) break;
     if (onPage) onPage(info.m_nCurPage);
-    info.m_rectDraw = RECT{0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)};
-    dc.DPtoLP(&info.m_rectDraw);
-    if (dc.StartPage() < 0) return false;
-    client.OnPrepareDC(&dc, &info);
-    client.OnPrint(&dc, &info);
-    if (dc.EndPage() < 0) return false;
-    // The preview draws inside the window's own paint request: nothing is pumped there.
-    if (!info.m_bPreview && !PrintAbortProc()) return false;
+    for (int copy = 0; copy < eachPage; ++copy) {
+      info.m_rectDraw = RECT{0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)};
+      dc.DPtoLP(&info.m_rectDraw);
+      if (dc.StartPage() < 0) return false;
+      client.OnPrepareDC(&dc, &info);
+      client.OnPrint(&dc, &info);
+      if (dc.EndPage() < 0) return false;
+      // The preview draws inside the window's own paint request: nothing is pumped there.
+      if (!info.m_bPreview && !PrintAbortProc()) return false;
+    }
   }
   return true;
 }
@@ -196,10 +199,20 @@ PrintResult RunPrintJob(CWnd* window, const std::string& docName, BOOL direct, C
     return PrintResult::kFailed;
   }
 
+  // A printer that makes no copies itself (a PDF file) is given the pages
+  // as many times as asked: the whole document again, or each page again.
+  QPrinter* printer = dialog->m_pd.hDC;
+  const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
+  const int documents = printer->collateCopies() ? copies : 1;
   const QuitWatcher watcher;
-  const bool failed = !PrintPages(dc, info, client, [&](UINT page) {
-    status->SetPage(FirstCharacters(FormatPrompt(AFX_IDS_PRINTPAGENUM, std::to_string(page)), 80));
-  });
+  bool failed = false;
+  for (int copy = 0; copy < documents && !failed; ++copy)
+    failed = !PrintPages(
+        dc, info, client,
+        [&](UINT page) {
+          status->SetPage(FirstCharacters(FormatPrompt(AFX_IDS_PRINTPAGENUM, std::to_string(page)), 80));
+        },
+        copies / documents);
 
   PrintResult result = PrintResult::kPrinted;
   if (failed) {

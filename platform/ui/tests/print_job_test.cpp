@@ -224,6 +224,9 @@ class LoggingClient : public CPrintClient {
     if (!DoPreparePrinting(info)) return FALSE;
     info->m_pPD->m_pd.nFromPage = static_cast<WORD>(m_from);
     info->m_pPD->m_pd.nToPage = static_cast<WORD>(m_to);
+    // What the print dialog leaves on the printer.
+    info->m_pPD->m_pd.hDC->setCopyCount(m_copies);
+    info->m_pPD->m_pd.hDC->setCollateCopies(m_collate);
     return TRUE;
   }
   void OnBeginPrinting(CDC*, CPrintInfo*) override { m_log.push_back("begin"); }
@@ -238,6 +241,8 @@ class LoggingClient : public CPrintClient {
   void OnEndPrinting(CDC*, CPrintInfo*) override { m_log.push_back("end"); }
 
   UINT m_min = 1, m_max = 9, m_from = 1, m_to = 9, m_stopAt = 0;
+  int m_copies = 1;
+  bool m_collate = true;
   std::function<void(CPrintInfo*)> m_onPrint;
   std::vector<UINT> m_pages;
   std::vector<std::string> m_log;
@@ -270,6 +275,33 @@ TEST(PrintJob, PageRangesRunInTheirDirectionWithinTheBounds) {
     EXPECT_EQ(RunPrintJob(nullptr, "range", FALSE, client), PrintResult::kPrinted) << c.what;
     EXPECT_EQ(client.m_pages, c.pages) << c.what;
     EXPECT_EQ(qztest::PdfPageCount(pdf), static_cast<int>(c.pages.size())) << c.what;
+  }
+}
+
+TEST(PrintJob, CopiesThePrinterCannotMakeArePrintedAsManyTimes) {
+  struct Case {
+    int copies;
+    bool collate;
+    std::vector<UINT> pages;
+  } const cases[] = {
+      {1, true, {1, 2, 3}},
+      {2, true, {1, 2, 3, 1, 2, 3}},
+      {2, false, {1, 1, 2, 2, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.copies) + (c.collate ? " collated" : " each page"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("copies.pdf");
+    const qztest::ScopedEnv unattended(kPrintToPdfVariable, pdf.toStdString());
+    LoggingClient client;
+    client.m_max = client.m_to = 3;
+    client.m_copies = c.copies;
+    client.m_collate = c.collate;
+    ASSERT_EQ(RunPrintJob(nullptr, "copies", FALSE, client), PrintResult::kPrinted);
+    EXPECT_EQ(client.m_pages, c.pages);
+    ASSERT_EQ(qztest::PdfPageCount(pdf), static_cast<int>(c.pages.size()));
+    for (std::size_t i = 0; i < c.pages.size(); ++i)
+      EXPECT_TRUE(qztest::PdfPageText(pdf, static_cast<int>(i) + 1).contains(QString("page %1").arg(c.pages[i]))) << i;
   }
 }
 
