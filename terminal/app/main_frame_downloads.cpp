@@ -6,6 +6,7 @@
 #include <cstring>
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/print_job.h"
 #include "platform/string_table.h"
 #include "qelapp/app_strings.h"
 #include "qelapp/main_frame.h"
@@ -104,8 +105,9 @@ void CMainFrame::OnSymFilesReady(WPARAM wParam) {
     return;
   }
   // An open dialog may hold the store's symbols (the Options sheet's lists,
-  // the alert and transaction dialogs, Find): the swap waits until it closes.
-  if (QApplication::activeModalWidget() != nullptr) {
+  // the alert and transaction dialogs, Find), and a print job draws from
+  // them between the pages it pumps: the swap waits until they end.
+  if (QApplication::activeModalWidget() != nullptr || platform::IsPrintJobRunning()) {
     m_bReplacingSymbols = true;
     QTimer::singleShot(kSwapRetryMs, GetWidget(), [this, wParam] { OnSymFilesReady(wParam); });
     return;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include "app_fixture.h"
@@ -19,6 +20,8 @@
 #include "feedsim/scenario.h"
 #include "feedsim/server.h"
 #include "platform/message_box.h"
+#include "platform/print_info.h"
+#include "platform/print_job.h"
 #include "platform/string_table.h"
 #include "qelapp/app_strings.h"
 #include "qelapp/main_frame.h"
@@ -32,6 +35,7 @@
 #include "qelshellframes/symbol_status_dialog.h"
 #include "qztest/event_pump.h"
 #include "qztest/ftp_fixture.h"
+#include "qztest/pdf_text.h"
 #include "tessary/notify.h"
 #include "tessary/tessary.h"
 
@@ -364,6 +368,43 @@ TEST_F(SymbolSwapTest, AFetchedDatabaseWaitsForAnOpenDialogToClose) {
   open.close();
   ASSERT_TRUE(PumpUntil([&] { return Replaced() && Idle() && frame->m_reconnected; }, 60000));
   EXPECT_EQ(m_boxes, (std::vector<std::string>{Box(16), Box(13)}));
+  EXPECT_NE(TessaryGetQuoteSymbol(kNewCode), nullptr);
+}
+
+// A print job whose one page waits, pumping events as the print loop does,
+// until the fetched files are in.
+class WaitingPrint final : public platform::CPrintClient {
+ public:
+  explicit WaitingPrint(std::function<void()> page) : m_page(std::move(page)) {}
+  BOOL OnPreparePrinting(platform::CPrintInfo* info) override {
+    info->SetMaxPage(1);
+    return platform::DoPreparePrinting(info);
+  }
+  void OnBeginPrinting(platform::CDC*, platform::CPrintInfo*) override {}
+  void OnPrepareDC(platform::CDC*, platform::CPrintInfo*) override {}
+  void OnPrint(platform::CDC*, platform::CPrintInfo*) override { m_page(); }
+  void OnEndPrinting(platform::CDC*, platform::CPrintInfo*) override {}
+
+ private:
+  std::function<void()> m_page;
+};
+
+TEST_F(SymbolSwapTest, AFetchedDatabaseWaitsForAPrintJobToEnd) {
+  Start({"new", ""}, 36);
+  SwapFrame* frame = m_app->Swap();
+  const qztest::ScopedEnv unattended(platform::kPrintToPdfVariable, (m_ftpRoot / "job.pdf").string());
+  bool replacedDuringJob = true;
+  WaitingPrint job([&] {
+    EXPECT_TRUE(frame->LogIn());
+    EXPECT_TRUE(PumpUntil(
+        [&] { return m_ftpA->Retrievals().size() == 2 && !frame->GetSymbolFetcher().IsRunning(); }, 60000));
+    PumpFor(600);
+    replacedDuringJob = Replaced();
+  });
+  fs::create_directories(m_ftpRoot);
+  EXPECT_EQ(platform::RunPrintJob(nullptr, "board", FALSE, job), platform::PrintResult::kPrinted);
+  EXPECT_FALSE(replacedDuringJob);
+  ASSERT_TRUE(PumpUntil([&] { return Replaced() && Idle() && frame->m_reconnected; }, 60000));
   EXPECT_NE(TessaryGetQuoteSymbol(kNewCode), nullptr);
 }
 
