@@ -275,10 +275,15 @@ void CHtmlView::OnNavigateComplete(const QString& address) {
   if (address.isEmpty()) return;
   if (m_addressBox) {
     // What the user is typing in the box stays: a page that ends loading
-    // meanwhile (a slow one, a frame, a link) does not take it away.
-    const QLineEdit* edit = m_addressBox->lineEdit();
-    const bool typing = !m_bTypedAddress && edit && edit->hasFocus() && edit->isModified();
-    if (!typing) m_addressBox->setEditText(address);
+    // meanwhile (a slow one, a frame, a link) does not take it away, and an
+    // address selected whole to be typed over is the new one selected whole.
+    QLineEdit* edit = m_addressBox->lineEdit();
+    const bool focused = !m_bTypedAddress && edit && edit->hasFocus();
+    if (!focused || !edit->isModified()) {
+      const bool wholeSelected = focused && edit->hasSelectedText() && edit->selectedText() == edit->text();
+      m_addressBox->setEditText(address);
+      if (wholeSelected) edit->selectAll();
+    }
     if (m_bTypedAddress) m_addressBox->AddHistory(address.toStdString().c_str());
   }
   m_bTypedAddress = FALSE;

@@ -128,9 +128,14 @@ TEST_F(HtmlViewTest, APageEndingItsLoadLeavesAnAddressBeingTyped) {
   QLineEdit* edit = m_frame->m_box->lineEdit();
   edit->setFocus(Qt::OtherFocusReason);
   ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+  // Selected whole to be typed over when a load ends: the new address, selected whole.
   edit->selectAll();
+  m_browser->FollowLink("https://two.example/");
+  EXPECT_EQ(edit->text(), "https://two.example/");
+  EXPECT_EQ(edit->selectedText(), edit->text());
   QTest::keyClicks(edit, "https://thr");
-  m_browser->FollowLink("https://two.example/");  // a load that ends while the user types
+  EXPECT_EQ(edit->text(), "https://thr");
+  m_browser->FollowLink("https://one.example/");  // a load that ends while the user types
   EXPECT_EQ(edit->text(), "https://thr");
   QTest::keyClicks(edit, "ee.example/");
   Enter("https://three.example/");
