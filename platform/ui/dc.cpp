@@ -1003,12 +1003,22 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_v
   const std::shared_ptr<const LaidText> laidOut = m_printing ? nullptr : LaidOut(s);
   const LaidText* laid = laidOut.get();
   const bool opaque = m_bkMode == OPAQUE;
-  const bool measured = (m_textAlign & 6) != 0 || opaque || ((options & ETO_CLIPPED) && rect);
+  const bool fromPosition = (m_textAlign & TA_UPDATECP) != 0;
+  const bool measured = (m_textAlign & 6) != 0 || opaque || ((options & ETO_CLIPPED) && rect) || fromPosition;
   const int width = measured ? AdvanceOf(s, laid) : 0;
+  if (fromPosition) {
+    x = m_position.x;
+    y = m_position.y;
+  }
   switch (m_textAlign & 6) {
-    case TA_RIGHT: x -= width; break;
+    case TA_RIGHT:
+      x -= width;
+      if (fromPosition) m_position.x = x;
+      break;
     case TA_CENTER: x -= width / 2; break;
-    default: break;
+    default:
+      if (fromPosition) m_position.x = x + width;
+      break;
   }
   switch (m_textAlign & 24) {
     case TA_BOTTOM: y -= metrics.height(); break;

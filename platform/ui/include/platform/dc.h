@@ -64,6 +64,9 @@ inline constexpr int HALFTONE = 4;
 
 // Text alignment.
 inline constexpr UINT TA_LEFT = 0;
+// Text drawn from the current position, which then moves past it: a line
+// written piece by piece.
+inline constexpr UINT TA_UPDATECP = 1;
 inline constexpr UINT TA_RIGHT = 2;
 inline constexpr UINT TA_CENTER = 6;
 inline constexpr UINT TA_TOP = 0;
