@@ -870,6 +870,12 @@ Size CDC::GetTextExtent(std::string_view text) const {
   return {metrics.horizontalAdvance(s), metrics.height()};
 }
 
+int CDC::GetTextAdvance(std::string_view text) const {
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (m_printing) return FontMetrics().horizontalAdvance(s);
+  return AdvanceOf(s, LaidOut(s).get());
+}
+
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
   if (!tm) return FALSE;
   const QFontMetrics& metrics = FontMetrics();

@@ -831,16 +831,9 @@ std::vector<std::pair<std::string, COLORREF>> CChartPane::BarInfoTexts(int bar) 
 // The values change with every bar the inspector meets and come back as it
 // returns: their widths are measured once for the font.
 int CChartPane::InfoTextWidth(CDC* dc, const std::string& text, platform::HFONT font) {
-  if (dc->IsPrinting() || !font) return TextWidth(dc, text, font);
-  if (*font != m_infoFont) {
-    m_infoWidths.clear();
-    m_infoFont = *font;
-  }
-  constexpr std::size_t kWidths = 4096;
-  if (const auto it = m_infoWidths.find(text); it != m_infoWidths.end()) return it->second;
-  if (m_infoWidths.size() >= kWidths) m_infoWidths.clear();
-  const int width = TextWidth(dc, text, font);
-  m_infoWidths.emplace(text, width);
+  platform::HFONT old = font ? dc->SelectObject(font) : nullptr;
+  const int width = dc->GetTextAdvance(text);
+  if (old) dc->SelectObject(old);
   return width;
 }
 

@@ -327,6 +327,10 @@ class QZ_EXPORT CDC {
   // Returns the text height; with DT_CALCRECT only measures into `rect`.
   int DrawText(std::string_view text, RECT* rect, UINT format);
   Size GetTextExtent(std::string_view text) const;
+  // The width of GetTextExtent, which TextOut moves the current position by
+  // (TA_UPDATECP): on screen measured once per font and text, for texts
+  // measured over and over (a legend's values as the inspector moves).
+  int GetTextAdvance(std::string_view text) const;
   BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
   const QFontMetrics& FontMetrics() const;
 

@@ -215,8 +215,6 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   int m_indicatorEntry[2] = {0, 1};
   int m_indicatorCount = 0;
   // The chart as last painted, and its paints.
-  std::unordered_map<std::string, int> m_infoWidths;  // the values' widths in m_infoFont
-  QFont m_infoFont;
   QImage m_picture;
   bool m_pictureValid = false;
   int m_chartPaints = 0;
