@@ -11,6 +11,7 @@
 #include <QStaticText>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/screen.h"
@@ -964,11 +965,30 @@ TextLayouts& Layouts() {
   return layouts;
 }
 
+// A font's key is a long text made again each time it is asked for: the
+// keys of the last few fonts selected are kept, as contexts come and go
+// with every drawing outside painting and select the same fonts.
+QString KeyOf(const QFont& font) {
+  struct Entry {
+    QFont font;
+    QString key;
+  };
+  constexpr std::size_t kFonts = 8;
+  thread_local std::array<Entry, kFonts> entries;
+  thread_local std::size_t next = 0;
+  for (const Entry& entry : entries)
+    if (!entry.key.isEmpty() && entry.font == font) return entry.key;
+  Entry& entry = entries[next++ % kFonts];
+  entry.font = font;
+  entry.key = font.key();
+  return entry.key;
+}
+
 }  // namespace
 
 std::shared_ptr<const CDC::LaidText> CDC::LaidOut(const QString& line) const {
   const QFont& font = m_fontHandle ? *m_fontHandle : m_defaultFont;
-  if (m_fontKey.isEmpty()) m_fontKey = font.key();
+  if (m_fontKey.isEmpty()) m_fontKey = KeyOf(font);
   return Layouts().Get(m_fontKey, font, FontMetrics(), line);
 }
 
