@@ -314,7 +314,8 @@ bool CPVHPane::DrawNewTick(const Stru_TickRec& tick) {
   std::vector<int> rows;
   if (hadCurrent)
     if (const PVHFileRec* before = m_levels.Find(previousPrice)) rows.push_back(BarRect(*before).top);
-  rows.push_back(BarRect(*level).top);
+  // A trade at the price of the last one touches one row.
+  if (const int row = BarRect(*level).top; rows.empty() || rows.front() != row) rows.push_back(row);
   for (const int row : rows) {
     for (const PVHFileRec& other : m_levels.Levels())
       if (BarRect(other).top == row) DrawBar(&dc, other);

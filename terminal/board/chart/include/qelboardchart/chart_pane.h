@@ -172,7 +172,7 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   platform::RECT LegendRect(int i) const;
   bool CanTrack() const;
   // The cross-hair's two lines as parts to draw again.
-  void AddCrossHairParts(std::vector<platform::RECT>& parts) const;
+  void AddCrossHairParts(std::vector<platform::RECT>& parts, bool horizontal, bool vertical) const;
   void DrawParts(const std::vector<platform::RECT>& parts);
   void TrackCursor();
 
