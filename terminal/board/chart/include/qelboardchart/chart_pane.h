@@ -13,14 +13,12 @@
 // chart (values included, no cross-hair) on any device context at the
 // client size, which is how the board prints the pane.
 
-#include <QFont>
 #include <QImage>
 #include <QRegion>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
