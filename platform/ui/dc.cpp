@@ -11,6 +11,7 @@
 #include <QStaticText>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/screen.h"
@@ -870,6 +871,12 @@ Size CDC::GetTextExtent(std::string_view text) const {
   return {metrics.horizontalAdvance(s), metrics.height()};
 }
 
+int CDC::GetTextAdvance(std::string_view text) const {
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (m_printing) return FontMetrics().horizontalAdvance(s);
+  return AdvanceOf(s, LaidOut(s).get());
+}
+
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
   if (!tm) return FALSE;
   const QFontMetrics& metrics = FontMetrics();
@@ -958,11 +965,30 @@ TextLayouts& Layouts() {
   return layouts;
 }
 
+// A font's key is a long text made again each time it is asked for: the
+// keys of the last few fonts selected are kept, as contexts come and go
+// with every drawing outside painting and select the same fonts.
+QString KeyOf(const QFont& font) {
+  struct Entry {
+    QFont font;
+    QString key;
+  };
+  constexpr std::size_t kFonts = 8;
+  thread_local std::array<Entry, kFonts> entries;
+  thread_local std::size_t next = 0;
+  for (const Entry& entry : entries)
+    if (!entry.key.isEmpty() && entry.font == font) return entry.key;
+  Entry& entry = entries[next++ % kFonts];
+  entry.font = font;
+  entry.key = font.key();
+  return entry.key;
+}
+
 }  // namespace
 
 std::shared_ptr<const CDC::LaidText> CDC::LaidOut(const QString& line) const {
   const QFont& font = m_fontHandle ? *m_fontHandle : m_defaultFont;
-  if (m_fontKey.isEmpty()) m_fontKey = font.key();
+  if (m_fontKey.isEmpty()) m_fontKey = KeyOf(font);
   return Layouts().Get(m_fontKey, font, FontMetrics(), line);
 }
 
@@ -1003,12 +1029,22 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_v
   const std::shared_ptr<const LaidText> laidOut = m_printing ? nullptr : LaidOut(s);
   const LaidText* laid = laidOut.get();
   const bool opaque = m_bkMode == OPAQUE;
-  const bool measured = (m_textAlign & 6) != 0 || opaque || ((options & ETO_CLIPPED) && rect);
+  const bool fromPosition = (m_textAlign & TA_UPDATECP) != 0;
+  const bool measured = (m_textAlign & 6) != 0 || opaque || ((options & ETO_CLIPPED) && rect) || fromPosition;
   const int width = measured ? AdvanceOf(s, laid) : 0;
+  if (fromPosition) {
+    x = m_position.x;
+    y = m_position.y;
+  }
   switch (m_textAlign & 6) {
-    case TA_RIGHT: x -= width; break;
+    case TA_RIGHT:
+      x -= width;
+      if (fromPosition) m_position.x = x;
+      break;
     case TA_CENTER: x -= width / 2; break;
-    default: break;
+    default:
+      if (fromPosition) m_position.x = x + width;
+      break;
   }
   switch (m_textAlign & 24) {
     case TA_BOTTOM: y -= metrics.height(); break;

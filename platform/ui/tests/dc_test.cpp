@@ -207,6 +207,45 @@ TEST(CDC, FiguresDrawWhereAndAsWideAsShapedText) {
   }
 }
 
+TEST(CDC, TextFromTheCurrentPositionMovesItOnByTheTextsWidth) {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(14);
+  const std::vector<std::string> pieces = {"Price", ":12.345 ", "Vol", ":   120", "\xE9\x87\x8F"};
+  QImage fromPosition = WhiteImage(220, 24);
+  QImage placed = WhiteImage(220, 24);
+  {
+    CDC dc(&fromPosition);
+    dc.SelectObject(&font);
+    dc.SetTextColor(kBlack);
+    dc.SetBkMode(TRANSPARENT);
+    const UINT before = dc.SetTextAlign(TA_LEFT | TA_TOP | TA_UPDATECP);
+    EXPECT_EQ(before, TA_LEFT | TA_TOP);
+    dc.MoveTo(3, 4);
+    int x = 3;
+    for (const std::string& piece : pieces) {
+      const int width = dc.GetTextAdvance(piece);
+      EXPECT_EQ(width, dc.GetTextExtent(piece).cx) << piece;
+      EXPECT_EQ(dc.GetTextAdvance(piece), width) << piece;  // measured once, the same again
+      dc.TextOut(100, 100, piece);                           // the position, not the point given
+      x += width;
+      EXPECT_EQ(dc.GetCurrentPosition().x, x) << piece;
+      EXPECT_EQ(dc.GetCurrentPosition().y, 4) << piece;
+    }
+  }
+  {
+    CDC dc(&placed);
+    dc.SelectObject(&font);
+    dc.SetTextColor(kBlack);
+    dc.SetBkMode(TRANSPARENT);
+    int x = 3;
+    for (const std::string& piece : pieces) {
+      dc.TextOut(x, 4, piece);
+      x += dc.GetTextExtent(piece).cx;
+    }
+  }
+  EXPECT_TRUE(fromPosition == placed);
+}
+
 TEST(CDC, LinesOfOneTextOutliveTheLayoutsStartingAgain) {
   // More new lines than the laid-out lines kept: the first ones, laid out
   // before the store starts again, are still drawn from what was laid out.

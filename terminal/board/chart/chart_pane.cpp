@@ -349,10 +349,14 @@ void CChartPane::Track(int x, int y) {
   // the values when the bar is another.
   std::vector<RECT> parts;
   if (crossX != m_crossX || crossY != m_crossY) {
-    AddCrossHairParts(parts);
+    // A line of the cross-hair that stays stays as drawn: where the other
+    // one crosses it, the other's parts draw it again.
+    const bool both = m_crossX < 0 || crossX < 0;
+    const bool horizontal = both || crossY != m_crossY, vertical = both || crossX != m_crossX;
+    AddCrossHairParts(parts, horizontal, vertical);
     m_crossX = crossX;
     m_crossY = crossY;
-    AddCrossHairParts(parts);
+    AddCrossHairParts(parts, horizontal, vertical);
   }
   if (bar != m_selected) {
     m_selected = bar;
@@ -364,11 +368,11 @@ void CChartPane::Track(int x, int y) {
   DrawParts(parts);
 }
 
-void CChartPane::AddCrossHairParts(std::vector<RECT>& parts) const {
+void CChartPane::AddCrossHairParts(std::vector<RECT>& parts, bool horizontal, bool vertical) const {
   if (m_crossX < 0 || !m_layoutValid) return;
   const RECT& plot = m_layout.plot;
-  parts.push_back(RECT{plot.left, m_crossY, plot.right, m_crossY + 1});
-  parts.push_back(RECT{m_crossX, plot.top, m_crossX + 1, plot.bottom});
+  if (horizontal) parts.push_back(RECT{plot.left, m_crossY, plot.right, m_crossY + 1});
+  if (vertical) parts.push_back(RECT{m_crossX, plot.top, m_crossX + 1, plot.bottom});
 }
 
 // Outside painting, into the window's back buffer, which then shows just
@@ -397,7 +401,7 @@ void CChartPane::DrawParts(const std::vector<RECT>& parts) {
 void CChartPane::RemoveCrossHair() {
   if (m_crossX < 0) return;
   std::vector<RECT> parts;
-  AddCrossHairParts(parts);
+  AddCrossHairParts(parts, true, true);
   m_crossX = m_crossY = -1;
   DrawParts(parts);
 }
@@ -831,16 +835,9 @@ std::vector<std::pair<std::string, COLORREF>> CChartPane::BarInfoTexts(int bar) 
 // The values change with every bar the inspector meets and come back as it
 // returns: their widths are measured once for the font.
 int CChartPane::InfoTextWidth(CDC* dc, const std::string& text, platform::HFONT font) {
-  if (dc->IsPrinting() || !font) return TextWidth(dc, text, font);
-  if (*font != m_infoFont) {
-    m_infoWidths.clear();
-    m_infoFont = *font;
-  }
-  constexpr std::size_t kWidths = 4096;
-  if (const auto it = m_infoWidths.find(text); it != m_infoWidths.end()) return it->second;
-  if (m_infoWidths.size() >= kWidths) m_infoWidths.clear();
-  const int width = TextWidth(dc, text, font);
-  m_infoWidths.emplace(text, width);
+  platform::HFONT old = font ? dc->SelectObject(font) : nullptr;
+  const int width = dc->GetTextAdvance(text);
+  if (old) dc->SelectObject(old);
   return width;
 }
 

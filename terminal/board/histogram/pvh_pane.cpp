@@ -13,6 +13,7 @@
 #include "qelboardcore/tick_records.h"
 #include "qelboarddraw/draw_helpers.h"
 #include "qelboarddraw/store_text.h"
+#include "qelboarddraw/text_runs.h"
 #include "qelres/strings.h"
 #include "qelshellcore/color_tables.h"
 #include "qelshellcore/number_format.h"
@@ -63,6 +64,7 @@ void CPVHPane::ReadColours() {
 }
 
 void CPVHPane::SetupFontsAndColours() {
+  m_titleValuesX = -1;  // the title is laid out again in the new font
   m_titleFont = qel::BoardFont();
   SetBoardFontSize(m_titleFont, TRUE);
   m_axisFont = qel::BoardFont();
@@ -164,9 +166,12 @@ RECT CPVHPane::BarRect(const PVHFileRec& level) const {
   return RECT{m_chart.left + 1, y, m_chart.right, y + 1};
 }
 
-std::string CPVHPane::TitleText() const {
-  std::string text = " " + StoreTextToUtf8(m_name) + "  " + platform::ProgramModule().LoadString(qelres::kHistogramTitle);
-  if (!m_hasCurrent) return text;
+std::string CPVHPane::TitlePrefix() const {
+  return " " + StoreTextToUtf8(m_name) + "  " + platform::ProgramModule().LoadString(qelres::kHistogramTitle);
+}
+
+std::string CPVHPane::TitleValues() const {
+  if (!m_hasCurrent) return {};
   const std::uint32_t id = m_current.lastFlag == 1   ? qelres::kHistogramTradeBid
                            : m_current.lastFlag == 2 ? qelres::kHistogramTradeAsk
                                                      : qelres::kHistogramTrade;
@@ -180,22 +185,36 @@ std::string CPVHPane::TitleText() const {
   qel::FormatVolume(m_current.lastVolume, 6, volume);
   char trade[256];
   std::snprintf(trade, sizeof trade, format.c_str(), local.tm_hour, local.tm_min, price, volume);
-  return text + trade;
+  return trade;
 }
 
-void CPVHPane::DrawTitle(CDC* dc, bool erase) {
-  if (erase)
-    if (CQZGdiManager* gdi = Gdi())
-      if (const platform::HBRUSH brush = gdi->GetBrush(Colour(kBackgroundSlot))) dc->FillRect(m_title, brush);
-  m_titleText = TitleText();
+// The name and the kind, then the last trade after them: a trade draws from
+// the first of its values that changed while the rest stands as drawn.
+// Gives back the part of the band drawn.
+RECT CPVHPane::DrawTitle(CDC* dc, bool again) {
+  const std::string prefix = TitlePrefix();
+  const std::string values = TitleValues();
+  m_titleText = prefix + values;
   const FontMetrics title = Font(true);
   const platform::HFONT oldFont = title.font ? dc->SelectObject(title.font) : nullptr;
   const COLORREF oldText = dc->SetTextColor(Colour(kTitleSlot));
   const int oldMode = dc->SetBkMode(platform::TRANSPARENT);
-  dc->TextOut(0, 0, m_titleText);
+  RECT drawn = m_title;
+  if (again && m_titleValuesX >= 0 && prefix == m_titlePrefix) {
+    drawn = m_titleValues.Redraw(dc, m_title, m_titleValuesX, values, Colour(kBackgroundSlot), title.charWidth);
+  } else {
+    if (again) dc->FillSolidRect(m_title, Colour(kBackgroundSlot));
+    const int valuesX = DrawTextRun(dc, 0, 0, prefix);
+    m_titleValues.Draw(dc, valuesX, 0, values);
+    if (!dc->IsPrinting()) {
+      m_titlePrefix = prefix;
+      m_titleValuesX = valuesX;
+    }
+  }
   dc->SetBkMode(oldMode);
   dc->SetTextColor(oldText);
   if (oldFont) dc->SelectObject(oldFont);
+  return drawn;
 }
 
 void CPVHPane::DrawPriceAxis(CDC* dc) {
@@ -295,7 +314,8 @@ bool CPVHPane::DrawNewTick(const Stru_TickRec& tick) {
   std::vector<int> rows;
   if (hadCurrent)
     if (const PVHFileRec* before = m_levels.Find(previousPrice)) rows.push_back(BarRect(*before).top);
-  rows.push_back(BarRect(*level).top);
+  // A trade at the price of the last one touches one row.
+  if (const int row = BarRect(*level).top; rows.empty() || rows.front() != row) rows.push_back(row);
   for (const int row : rows) {
     for (const PVHFileRec& other : m_levels.Levels())
       if (BarRect(other).top == row) DrawBar(&dc, other);
@@ -303,10 +323,7 @@ bool CPVHPane::DrawNewTick(const Stru_TickRec& tick) {
   }
   DrawBar(&dc, *level);
   // The title as shown stands while its text does (a trade at the same price, volume and minute).
-  if (TitleText() != m_titleText) {
-    DrawTitle(&dc, true);
-    dc.AddDrawn(m_title);
-  }
+  if (const RECT title = DrawTitle(&dc, true); title.right > title.left) dc.AddDrawn(title);
   ReleasePalette(&dc);
   return true;
 }

@@ -24,6 +24,7 @@
 #include "qelboardcore/ta_obj.h"
 #include "qelboardcore/tick_records.h"
 #include "qelboarddraw/draw_helpers.h"
+#include "qelboarddraw/text_runs.h"
 #include "qelboardpanes/board_hints.h"
 #include "qelres/strings.h"
 #include "qelshellcore/color_tables.h"
@@ -611,9 +612,12 @@ void CPriceVolumePane::PaintUpdate(bool minuteReplaced) {
       }
     }
     if (chart) dc.AddDrawn(column);
-    // A context told nothing would show the whole window later.
+    // A context told nothing would show the whole window later: an update
+    // that changed nothing shows one pixel of the title as it stands.
     if (!chart) {
       for (const RECT& rect : title) dc.AddDrawn(rect);
+      if (title.empty()) dc.AddDrawn(RECT{m_layout.title.left, m_layout.title.top, m_layout.title.left + 1,
+                                          m_layout.title.top + 1});
       title.clear();
     }
     ReleasePalette(&dc);
@@ -881,17 +885,22 @@ void CPriceVolumePane::DrawInfoLine(CDC* dc, int slot) {
   const std::string prefix = InfoLinePrefix();
   const bool again = m_partial && m_titlePrefixWidth >= 0 && prefix == m_titlePrefix;
   const int prefixWidth = again ? m_titlePrefixWidth : dc->GetTextExtent(prefix).cx;
-  RECT erase = band;
-  if (again) erase.left = band.left + prefixWidth;
-  dc->FillSolidRect(erase, Colour(kBackgroundSlot));
   const int oldMode = dc->SetBkMode(platform::TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(Colour(kTextSlot));
-  if (!again) dc->TextOut(band.left, band.top, prefix);
-  dc->TextOut(band.left + prefixWidth, band.top, InfoLineValues(slot));
+  const std::string values = InfoLineValues(slot);
+  if (again) {
+    const RECT drawn = m_infoValues.Redraw(dc, band, band.left + prefixWidth, values, Colour(kBackgroundSlot),
+                                           m_titleFont.digitWidth);
+    if (drawn.right > drawn.left) m_drawn.push_back(drawn);
+  } else {
+    dc->FillSolidRect(band, Colour(kBackgroundSlot));
+    dc->TextOut(band.left, band.top, prefix);
+    m_infoValues.Draw(dc, band.left + prefixWidth, band.top, values);
+    if (m_partial) m_drawn.push_back(band);
+  }
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
   if (old) dc->SelectObject(old);
-  if (m_partial) m_drawn.push_back(erase);
   if (!dc->IsPrinting()) {
     m_titlePrefix = prefix;
     m_titlePrefixWidth = prefixWidth;

@@ -25,7 +25,7 @@ class AxisFont {
     platform::TEXTMETRIC metrics;
     dc->GetTextMetrics(&metrics);
     m_height = std::max(metrics.tmHeight, 1);
-    m_digit = dc->GetTextExtent("0").cx;
+    m_digit = dc->GetTextAdvance("0");
   }
   ~AxisFont() {
     if (m_old) m_dc->SelectObject(m_old);
@@ -177,7 +177,7 @@ class LegendWriter {
   bool Write(const std::string& text, COLORREF colour) {
     if (m_full) return false;
     std::string spaced = text + " ";
-    int width = m_dc->GetTextExtent(spaced).cx;
+    const int width = m_dc->GetTextAdvance(spaced);
     if (m_x + width >= m_end) {
       m_full = true;
       return false;

@@ -64,6 +64,9 @@ inline constexpr int HALFTONE = 4;
 
 // Text alignment.
 inline constexpr UINT TA_LEFT = 0;
+// Text drawn from the current position, which then moves past it: a line
+// written piece by piece.
+inline constexpr UINT TA_UPDATECP = 1;
 inline constexpr UINT TA_RIGHT = 2;
 inline constexpr UINT TA_CENTER = 6;
 inline constexpr UINT TA_TOP = 0;
@@ -324,6 +327,10 @@ class QZ_EXPORT CDC {
   // Returns the text height; with DT_CALCRECT only measures into `rect`.
   int DrawText(std::string_view text, RECT* rect, UINT format);
   Size GetTextExtent(std::string_view text) const;
+  // The width of GetTextExtent, which TextOut moves the current position by
+  // (TA_UPDATECP): on screen measured once per font and text, for texts
+  // measured over and over (a legend's values as the inspector moves).
+  int GetTextAdvance(std::string_view text) const;
   BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
   const QFontMetrics& FontMetrics() const;
 

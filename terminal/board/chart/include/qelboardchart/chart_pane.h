@@ -13,14 +13,12 @@
 // chart (values included, no cross-hair) on any device context at the
 // client size, which is how the board prints the pane.
 
-#include <QFont>
 #include <QImage>
 #include <QRegion>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -172,7 +170,7 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   platform::RECT LegendRect(int i) const;
   bool CanTrack() const;
   // The cross-hair's two lines as parts to draw again.
-  void AddCrossHairParts(std::vector<platform::RECT>& parts) const;
+  void AddCrossHairParts(std::vector<platform::RECT>& parts, bool horizontal, bool vertical) const;
   void DrawParts(const std::vector<platform::RECT>& parts);
   void TrackCursor();
 
@@ -215,8 +213,6 @@ class QZ_EXPORT CChartPane : public CModePaneWnd, public CTAChartHost {
   int m_indicatorEntry[2] = {0, 1};
   int m_indicatorCount = 0;
   // The chart as last painted, and its paints.
-  std::unordered_map<std::string, int> m_infoWidths;  // the values' widths in m_infoFont
-  QFont m_infoFont;
   QImage m_picture;
   bool m_pictureValid = false;
   int m_chartPaints = 0;

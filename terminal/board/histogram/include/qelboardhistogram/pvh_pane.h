@@ -13,6 +13,7 @@
 #include "platform/export.h"
 #include "qelboardcore/quote_hold.h"
 #include "qelboarddraw/scales.h"
+#include "qelboarddraw/text_runs.h"
 #include "qelboardhistogram/pvh_axes.h"
 #include "qelboardhistogram/pvh_levels.h"
 #include "qelboardpanes/pane_frame.h"
@@ -84,8 +85,9 @@ class QZ_EXPORT CPVHPane : public CModePaneWnd {
   bool Build();
   void SetAxes();
   void RebuildNow();
-  std::string TitleText() const;
-  void DrawTitle(platform::CDC* dc, bool erase);
+  std::string TitlePrefix() const;
+  std::string TitleValues() const;
+  platform::RECT DrawTitle(platform::CDC* dc, bool again);
   void DrawPriceAxis(platform::CDC* dc);
   void DrawVolumeAxis(platform::CDC* dc);
   void DrawBar(platform::CDC* dc, const PVHFileRec& level);
@@ -115,6 +117,9 @@ class QZ_EXPORT CPVHPane : public CModePaneWnd {
   bool m_bTooSmall = false;
   bool m_printing = false;
   std::string m_titleText;
+  std::string m_titlePrefix;  // as drawn last, its values from m_titleValuesX
+  int m_titleValuesX = -1;
+  CTextRunLine m_titleValues;
   CPVHLevels m_levels;
   std::array<platform::COLORREF, 9> m_colours{};
 };

@@ -18,6 +18,7 @@
 #include "bedrin/font_manager.h"
 #include "platform/dc.h"
 #include "platform/export.h"
+#include "qelboarddraw/text_runs.h"
 #include "qelboardchart/chart_geometry.h"
 #include "qelboardchart/price_scale.h"
 #include "qelboardcore/bar_set.h"
@@ -215,6 +216,7 @@ class QZ_EXPORT CPriceVolumePane : public CModePaneWnd, public CPriceVolumeChart
   // The title's name and mode as last drawn on screen, and their width (-1 before).
   std::string m_titlePrefix;
   int m_titlePrefixWidth = -1;
+  CTextRunLine m_infoValues;  // the values after the prefix, as drawn
   int m_fullPaints = 0;
   int m_partialPaints = 0;
 };
