@@ -21,8 +21,11 @@ for tool in Xvfb openbox xdotool import pdftotext unzip ss; do
 done
 /usr/bin/python3 -c 'import pyftpdlib' 2>/dev/null || { echo "walk: pyftpdlib missing" >&2; exit 77; }
 # Under the sanitizers the whole program's exit is not checked for leaks:
-# the system's libraries it loads keep buffers to the end.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# the system's libraries it loads keep buffers to the end. Nor are sized
+# deletes: the system's browser engine frees one of its own objects with
+# the size of another when it shows a local file (the help page). Every
+# library of ours is still checked for both by its own tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:new_delete_type_mismatch=0"
 export TZ=HKT-8 LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
 source "$repo/scripts/lib/qel-xvfb.sh"
 
