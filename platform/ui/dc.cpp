@@ -462,7 +462,7 @@ Point CDC::OffsetViewportOrg(int dx, int dy) {
 int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
   if (!m_painter) return 0;
   m_painter->setClipRect(QRectOf(left, top, right, bottom), Qt::IntersectClip);
-  return m_painter->clipRegion().isEmpty() ? 1 : 2;  // null region, simple region
+  return m_painter->clipRegion().isEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
 int CDC::GetClipBox(RECT* rect) const {
@@ -480,9 +480,9 @@ int CDC::GetClipBox(RECT* rect) const {
     box = QRectOf(std::min(all.left, all.right), std::min(all.top, all.bottom), std::max(all.left, all.right),
                   std::max(all.top, all.bottom));
   }
-  if (box.isEmpty()) return 1;  // null region
+  if (box.isEmpty()) return NULLREGION;
   *rect = RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
-  return m_painter->hasClipping() && m_painter->clipRegion().rectCount() > 1 ? 3 : 2;  // complex, simple
+  return m_painter->hasClipping() && m_painter->clipRegion().rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION;
 }
 
 BOOL CDC::RectVisible(const RECT& rect) const {

@@ -330,7 +330,7 @@ BOOL CQZGrid::OnChildNotify(NMHDR* header, LRESULT* result) {
       return TRUE;
     case CDDS_ITEMPREPAINT: {
       RECT clip;
-      if (dc->GetClipBox(&clip) <= 1) GetClientRect(&clip);
+      if (dc->GetClipBox(&clip) <= platform::NULLREGION) GetClientRect(&clip);
       const RECT& rowRect = draw->nmcd.rc;
       const RECT meeting{std::max(clip.left, rowRect.left), std::max(clip.top, rowRect.top),
                          std::min(clip.right, rowRect.right), std::min(clip.bottom, rowRect.bottom)};

@@ -7,8 +7,6 @@ using platform::RECT;
 
 namespace {
 
-constexpr int kSimpleRegion = 2;  // GetClipBox: a clip of one rectangle
-
 bool IsFigure(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == ':' || c == ' ' || c == '+' || c == '-' || c == '%' ||
          c == '/';
@@ -89,7 +87,7 @@ int CTextRunLine::Draw(CDC* dc, int x, int y, std::string_view text) {
   RECT clip{};
   platform::TEXTMETRIC metrics{};
   dc->GetTextMetrics(&metrics);
-  if (dc->GetClipBox(&clip) != kSimpleRegion || clip.left > x || clip.top > y || clip.right < end ||
+  if (dc->GetClipBox(&clip) != platform::SIMPLEREGION || clip.left > x || clip.top > y || clip.right < end ||
       clip.bottom < y + metrics.tmHeight)
     m_runs.clear();
   return end;

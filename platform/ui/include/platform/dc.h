@@ -142,6 +142,10 @@ struct DOCINFO {
 
 // Results of the print job functions.
 inline constexpr int SP_ERROR = -1;
+// What a clip is (GetClipBox, IntersectClipRect): nothing, one rectangle, several.
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
 
 struct TEXTMETRIC {
   int tmHeight = 0;
