@@ -224,13 +224,19 @@ std::string Today() {
          std::to_string(today.year());
 }
 
+// 120 records of six columns at 50 a page: three record pages, each over
+// two column pages.
+bool FillSixPages(TableView* view) {
+  std::vector<ColInfo> columns = Columns(3, 30, "Left ");
+  for (const ColInfo& right : Columns(3, 30, "Right ")) columns.push_back(right);
+  view->m_rowsPerPage = 50;
+  return view->SetInfo(120, 6, columns.data());
+}
+
 TEST(ListViewPrint, HundredTwentyRowsAtFiftyAPageOverTwoColumnPagesMakeSixPages) {
   auto* frame = new Frame;
   TableView* view = frame->Table();
-  std::vector<ColInfo> columns = Columns(3, 30, "Left ");
-  for (const ColInfo& right : Columns(3, 30, "Right ")) columns.push_back(right);
-  ASSERT_TRUE(view->SetInfo(120, 6, columns.data()));
-  view->m_rowsPerPage = 50;
+  ASSERT_TRUE(FillSixPages(view));
   QTemporaryDir dir;
   const QString pdf = dir.filePath("table.pdf");
   PrintTo(view, pdf);
@@ -284,10 +290,7 @@ TEST(ListViewPrint, TheSelectedRowAlonePrintsAsItsOwnRange) {
 TEST(ListViewPrint, APreviewShowsEveryRecordWhateverRangeWasChosenLast) {
   auto* frame = new Frame;
   TableView* view = frame->Table();
-  std::vector<ColInfo> columns = Columns(3, 30, "Left ");
-  for (const ColInfo& right : Columns(3, 30, "Right ")) columns.push_back(right);
-  ASSERT_TRUE(view->SetInfo(120, 6, columns.data()));
-  view->m_rowsPerPage = 50;
+  ASSERT_TRUE(FillSixPages(view));
   view->SetSel(7, FALSE);
   view->m_nPrintRange = CQZListView::kPrintSelection;
   int shown = -1;
